@@ -1,0 +1,55 @@
+#include "console/standard_streams.h"
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace console {
+namespace {
+
+class PosixStreams final : public StandardStreams {
+public:
+    ReadResult read(std::span<std::uint8_t> buffer) override {
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+            if (got >= 0) return {static_cast<std::size_t>(got), 0};
+            if (errno != EINTR) return {0, static_cast<std::uint32_t>(errno)};
+        }
+    }
+
+    std::uint32_t write(std::span<const std::uint8_t> bytes) override {
+        // A short write is not the end of the request: go on until the
+        // stream has taken every byte or refuses.
+        while (!bytes.empty()) {
+            const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return static_cast<std::uint32_t>(errno);
+            }
+            bytes = bytes.subspan(static_cast<std::size_t>(put));
+        }
+        return 0;
+    }
+
+    void close() override {
+        ::close(STDIN_FILENO);
+        ::close(STDOUT_FILENO);
+    }
+};
+
+// Constant-initialised: no guard and no start-up code for it.
+constinit PosixStreams streams;
+
+}  // namespace
+
+StandardStreams& processStandardStreams() {
+    // A reader that has gone must show up as a failed write (EPIPE),
+    // not as a signal that kills the process with a non-zero status.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    return streams;
+}
+
+}  // namespace console

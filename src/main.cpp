@@ -1,0 +1,3 @@
+#include "questionnaire/dialogue.h"
+
+int main() { return questionnaire::runQuestionnaire(); }

@@ -1,0 +1,131 @@
+#pragma once
+
+// Starts the built program as a child process with a chosen standard input
+// and collects what it writes, with deadlines so that a hang fails the test
+// instead of stopping it.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class ChildProcess {
+public:
+    // The command: QUESTIONNAIRE_COMMAND (words split at spaces) when set,
+    // else the executable this test was built with.
+    static std::vector<std::string> command() {
+        const char* env = std::getenv("QUESTIONNAIRE_COMMAND");
+        std::istringstream words(env != nullptr && *env != '\0' ? env : QUESTIONNAIRE_EXE);
+        std::vector<std::string> argv;
+        for (std::string w; words >> w;) argv.push_back(w);
+        return argv;
+    }
+
+    // Starts the program with stdinFd as its standard input (closed here
+    // afterwards) and pipes for its standard output and error. With
+    // stdoutFd >= 0 that descriptor is its standard output instead.
+    explicit ChildProcess(int stdinFd, int stdoutFd = -1) {
+        int out[2];
+        int err[2];
+        if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+        const std::vector<std::string> words = command();
+        std::vector<char*> argv;
+        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ < 0) throw std::runtime_error("fork");
+        if (pid_ == 0) {
+            if (stdinFd >= 0) dup2(stdinFd, 0);
+            else close(0);
+            dup2(stdoutFd >= 0 ? stdoutFd : out[1], 1);
+            dup2(err[1], 2);
+            closefrom(3);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        if (stdinFd >= 0) close(stdinFd);
+        close(out[1]);
+        close(err[1]);
+        out_ = out[0];
+        err_ = err[0];
+    }
+
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    ~ChildProcess() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(out_);
+        close(err_);
+    }
+
+    // Reads standard output until it holds at least `count` bytes, it ends,
+    // or the deadline passes; returns everything read so far.
+    const std::string& readOutput(std::size_t count, std::chrono::milliseconds deadline) {
+        const auto until = std::chrono::steady_clock::now() + deadline;
+        while (output_.size() < count && !outputEnded_) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buffer[4096];
+            const ssize_t got = ::read(out_, buffer, sizeof buffer);
+            if (got <= 0) outputEnded_ = true;
+            else output_.append(buffer, static_cast<std::size_t>(got));
+        }
+        return output_;
+    }
+
+    const std::string& readAllOutput(std::chrono::milliseconds deadline) {
+        return readOutput(static_cast<std::size_t>(-1), deadline);
+    }
+
+    // The exit status once the child has ended within the deadline, or -1.
+    int waitExit(std::chrono::milliseconds deadline) {
+        const auto until = std::chrono::steady_clock::now() + deadline;
+        while (!reaped_) {
+            int status = 0;
+            const pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                reaped_ = true;
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= until) return -1;
+            usleep(2000);
+        }
+        return status_;
+    }
+
+    // Whatever the child wrote to standard error (after it has ended).
+    std::string errorOutput() {
+        std::string all;
+        char buffer[4096];
+        fcntl(err_, F_SETFL, O_NONBLOCK);
+        for (ssize_t got; (got = ::read(err_, buffer, sizeof buffer)) > 0;)
+            all.append(buffer, static_cast<std::size_t>(got));
+        return all;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    bool reaped_ = false;
+    bool outputEnded_ = false;
+    int status_ = -1;
+    std::string output_;
+};

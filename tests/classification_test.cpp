@@ -1,0 +1,86 @@
+#include "questionnaire/classification.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using questionnaire::Answers;
+using questionnaire::Verdict;
+
+struct ClassCase {
+    std::int16_t truth, history, miracle, resurrection;
+    Verdict verdict;
+};
+
+void PrintTo(const ClassCase& c, std::ostream* os) {
+    *os << c.truth << ',' << c.history << ',' << c.miracle << ',' << c.resurrection;
+}
+
+class Classification : public testing::TestWithParam<ClassCase> {};
+
+TEST_P(Classification, PicksVerdictAndSetsCodes) {
+    const ClassCase& c = GetParam();
+    Answers a{c.truth, c.history, c.miracle, c.resurrection};
+    EXPECT_EQ(questionnaire::classify(a), c.verdict);
+    EXPECT_EQ(a.focus, c.truth == 1 && c.history == 1 ? 1 : 2);
+    EXPECT_EQ(a.family, c.resurrection == 2 ? 2 : 1);
+    // The answers themselves are left alone.
+    EXPECT_EQ(a.truth, c.truth);
+    EXPECT_EQ(a.resurrection, c.resurrection);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Classification,
+    testing::Values(ClassCase{1, 1, 1, 2, Verdict::BiblicalChristian},
+                    ClassCase{1, 1, 1, 1, Verdict::UnidentifiedHistorical},
+                    ClassCase{1, 1, 3, 1, Verdict::Mormonism}, ClassCase{1, 1, 2, 1, Verdict::JudaismIslam},
+                    ClassCase{1, 1, 3, 3, Verdict::UnidentifiedHistorical},
+                    ClassCase{1, 1, 4, 3, Verdict::UnidentifiedHistorical},
+                    ClassCase{2, 3, 4, 3, Verdict::LiberalismNewAge}, ClassCase{2, 1, 2, 1, Verdict::Buddhism},
+                    ClassCase{1, 2, 3, 3, Verdict::Bahai}, ClassCase{3, 2, 2, 2, Verdict::RomanCatholicism},
+                    ClassCase{3, 4, 2, 2, Verdict::Existential},
+                    ClassCase{3, 4, 1, 2, Verdict::Existential},
+                    ClassCase{1, 1, 2, 2, Verdict::UnidentifiedChristian},
+                    ClassCase{0, 0, 0, 0, Verdict::UnidentifiedIrrational},
+                    ClassCase{5, 5, 5, 2, Verdict::UnidentifiedChristian},
+                    ClassCase{2, 2, 4, 0, Verdict::UnidentifiedIrrational},
+                    ClassCase{1, 1, 3, -1, Verdict::UnidentifiedHistorical},
+                    ClassCase{2, 2, 2, 4, Verdict::Buddhism},
+                    ClassCase{-1, 1, 2, 1, Verdict::Buddhism}));
+
+TEST(Classification, CountsOverAllInRangeAnswers) {
+    std::map<Verdict, int> counts;
+    for (std::int16_t t = 1; t <= 4; ++t)
+        for (std::int16_t h = 1; h <= 4; ++h)
+            for (std::int16_t m = 1; m <= 4; ++m)
+                for (std::int16_t r = 1; r <= 3; ++r) {
+                    Answers a{t, h, m, r};
+                    ++counts[questionnaire::classify(a)];
+                }
+    const std::map<Verdict, int> expected = {
+        {Verdict::UnidentifiedChristian, 55}, {Verdict::UnidentifiedIrrational, 45},
+        {Verdict::Buddhism, 30},              {Verdict::Bahai, 30},
+        {Verdict::LiberalismNewAge, 15},      {Verdict::UnidentifiedHistorical, 6},
+        {Verdict::RomanCatholicism, 4},       {Verdict::Existential, 4},
+        {Verdict::BiblicalChristian, 1},      {Verdict::JudaismIslam, 1},
+        {Verdict::Mormonism, 1},
+    };
+    EXPECT_EQ(counts, expected);
+}
+
+TEST(VerdictText, LengthsAndEdges) {
+    const std::map<Verdict, std::size_t> lengths = {
+        {Verdict::Mormonism, 44},         {Verdict::JudaismIslam, 51},          {Verdict::UnidentifiedHistorical, 110},
+        {Verdict::Buddhism, 87},          {Verdict::Bahai, 40},                 {Verdict::LiberalismNewAge, 95},
+        {Verdict::UnidentifiedIrrational, 77}, {Verdict::RomanCatholicism, 67}, {Verdict::Existential, 89},
+        {Verdict::BiblicalChristian, 92}, {Verdict::UnidentifiedChristian, 77},
+    };
+    for (const auto& [verdict, length] : lengths) EXPECT_EQ(questionnaire::verdictText(verdict).size(), length);
+    EXPECT_EQ(questionnaire::verdictText(Verdict::UnidentifiedChristian),
+              " * * * Unidentified, and probably doubtful, Christian theological position . ");
+    EXPECT_EQ(questionnaire::verdictText(Verdict::Mormonism), "Mormonism fails for want of objective proof.");
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+// Whole runs of the program: the bytes typed and the exact bytes it must
+// write. Shared by the in-process dialogue tests and by the tests that start
+// the built executable, on any platform.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace dialogue_cases {
+
+inline const std::string prompt1 = "The religion has a view of truth; express it as 1 , 2 , 3 , or 4 : 0\r\n";
+inline const std::string prompt2 = "The religion has a view of history; express it as 1, 2, 3, or 4:0\r\n";
+inline const std::string prompt3 = "The religion has a view of miracle; express it as 1, 2, 3, or 4:0\r\n";
+inline const std::string prompt4 = "The religion has a view of death and resurrection; express it as 1, 2, or 3:0\r\n";
+inline const std::string prompts = prompt1 + prompt2 + prompt3 + prompt4;
+
+inline std::string verdictLine(const std::string& text) { return text + "  Hit return key to end programme.\r\n"; }
+
+inline const std::string biblical =
+    verdictLine("This is the true, biblical Christian faith, objectively established by Jesus Christ Himself.");
+inline const std::string historical = verdictLine(
+    "*** Unidentified non-Christian religious position having historical focus but no adequate proof of its claims.");
+inline const std::string irrational =
+    verdictLine("*** Unidentified non-Christian religious position of an irrational character.");
+inline const std::string christian =
+    verdictLine(" * * * Unidentified, and probably doubtful, Christian theological position . ");
+
+struct Case {
+    const char* name;
+    std::string input;
+    std::string output;
+    // Made only of whole LF-ended lines of plain text, so a terminal's line
+    // discipline passes it on unchanged.
+    bool terminalSafe;
+};
+
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+inline const std::vector<Case> cases = {
+    {"Standard", "1\n1\n1\n2\n\n", prompts + biblical, true},
+    {"CrLfLines", "1\r\n1\r\n1\r\n2\r\n\r\n", prompts + biblical, false},
+    {"SeveralTokensOnALine", "1 2 3 4\n1\n1\n2\n\n", prompts + biblical, true},
+    {"BlankLinesArePassedOver", "\n   \n1\n\n1\n1\n \t\n2\n\n", prompts + biblical, true},
+    {"BadSecondAnswer", "1\nabc\n1\n1\n\n", prompt1 + prompt2, true},
+    {"BadFirstAnswer", "2147483648\n1\n1\n1\n\n", prompt1, true},
+    {"SixteenBitAnswers", "65537\n$A\n-1\n2\n\n", prompts + christian, true},
+    {"SixteenBitLiberalism", "2\n3\n4\n196611\n\n",
+     prompts + verdictLine("Religious liberalism, scientific rationalism, and the New Age fail for want of objective "
+                           "proof."),
+     true},
+    {"AllZeros", "0\n0\n0\n0\n\n", prompts + irrational, true},
+    {"Mormonism", "1\n1\n3\n1\nanything at all\n", prompts + verdictLine("Mormonism fails for want of objective proof."),
+     true},
+    {"EndMarkerLine", "1\n1\n\x1a\n5\n", prompts + historical, false},
+    {"EndMarkerAfterDigit", "1\n1\n1\x1a\n", prompts + historical, false},
+    {"InputEndsAfterTwoAnswers", "2\n3\n", prompts + irrational, false},
+    {"InputEndsAfterOnesAndOnes", "1\n1\n", prompts + historical, false},
+    {"NoInputAtAll", "", prompts + irrational, false},
+    {"NoFinalLineEnd", "1\n1\n2\n1", prompts + verdictLine("Judaism and Islam fail for want of objective proof."),
+     false},
+};
+
+inline std::vector<Case> terminalCases() {
+    std::vector<Case> safe;
+    for (const Case& c : cases)
+        if (c.terminalSafe) safe.push_back(c);
+    return safe;
+}
+
+}  // namespace dialogue_cases
