@@ -30,10 +30,14 @@ public:
         return argv;
     }
 
-    // Starts the program with stdinFd as its standard input (closed here
-    // afterwards) and pipes for its standard output and error. With
-    // stdoutFd >= 0 that descriptor is its standard output instead.
-    explicit ChildProcess(int stdinFd, int stdoutFd = -1) {
+    // Stand-ins for a descriptor: a pipe read here, or no stream at all.
+    static constexpr int outputPipe = -1;
+    static constexpr int closedStream = -2;
+
+    // Starts the program with stdinFd as its standard input and stdoutFd
+    // (by default a pipe read here) as its standard output; both are closed
+    // here afterwards. Standard error is always a pipe.
+    explicit ChildProcess(int stdinFd, int stdoutFd = outputPipe) {
         int out[2];
         int err[2];
         if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
@@ -46,13 +50,15 @@ public:
         if (pid_ == 0) {
             if (stdinFd >= 0) dup2(stdinFd, 0);
             else close(0);
-            dup2(stdoutFd >= 0 ? stdoutFd : out[1], 1);
+            if (stdoutFd == closedStream) close(1);
+            else dup2(stdoutFd >= 0 ? stdoutFd : out[1], 1);
             dup2(err[1], 2);
             closefrom(3);
             execv(argv[0], argv.data());
             _exit(127);
         }
         if (stdinFd >= 0) close(stdinFd);
+        if (stdoutFd >= 0) close(stdoutFd);
         close(out[1]);
         close(err[1]);
         out_ = out[0];
@@ -109,6 +115,8 @@ public:
         }
         return status_;
     }
+
+    pid_t pid() const { return pid_; }
 
     // Whatever the child wrote to standard error (after it has ended).
     std::string errorOutput() {
