@@ -37,14 +37,16 @@ TEST_P(ChannelInput, TokensAmongBlanksAndLines) {
 }
 
 TEST_P(ChannelInput, LineEndsAreLfCrAndCrLf) {
-    auto& ch = open("1 a\r2 b\r\n3 c\n\r4 d\r\r\n5");
+    auto& ch = open("1 a\r2 b\r\njunk\n3 c\n\rjunk\n4 d\r\r\n5");
     EXPECT_EQ(ch.readInteger(), 1);
     ch.skipLine();  // " a\r": a lone CR ends the line
     EXPECT_EQ(ch.readInteger(), 2);
     ch.skipLine();  // " b\r\n": one line end, not two
+    ch.skipLine();  // "junk\n"
     EXPECT_EQ(ch.readInteger(), 3);
     ch.skipLine();  // " c\n"
     ch.skipLine();  // "\r": LF CR is two line ends
+    ch.skipLine();  // "junk\n"
     EXPECT_EQ(ch.readInteger(), 4);
     ch.skipLine();  // " d\r"
     ch.skipLine();  // "\r\n"
@@ -124,11 +126,12 @@ TEST_P(ChannelInput, RequestsAreForAWholeBuffer) {
 
 TEST(ChannelRefill, CrAtTheEndOfARequestLooksAtTheNextOne) {
     ScriptedStreams streams;
-    streams.steps = {{"1 a\r"}, {"\n2 b\n3"}};
+    streams.steps = {{"1 a\r"}, {"\nx y\n3"}};
     ConsoleChannel ch;
     ch.open(streams);
     EXPECT_EQ(ch.readInteger(), 1);
     ch.skipLine();
+    EXPECT_EQ(streams.readSizes.size(), 2U);  // looked at the next request for an LF
     ch.skipLine();
     EXPECT_EQ(ch.readInteger(), 3);
 }

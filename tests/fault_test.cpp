@@ -40,15 +40,8 @@ TEST_P(FaultAtEveryRequest, LeavesExactlyWhatCameBefore) {
     EXPECT_EQ(questionnaire::runQuestionnaire(streams), 0);
     EXPECT_EQ(streams.output(), c.output);
     EXPECT_EQ(streams.closes, 1);
-    // A failed request is the last one of the run.
-    if (c.fault == Fault::ReadFails) {
-        EXPECT_EQ(streams.readSizes.size(), c.request);
-        EXPECT_EQ(streams.writeRequests, std::min<std::size_t>(c.request, 4) + (c.request == 5 ? 2 : 0));
-    }
-    if (c.fault == Fault::WriteFails) {
-        EXPECT_EQ(streams.writeRequests, c.request);
-        EXPECT_EQ(streams.readSizes.size(), std::min<std::size_t>(c.request - 1, 4));
-    }
+    EXPECT_EQ(streams.failed, c.fault != Fault::InputEnds);
+    EXPECT_EQ(streams.requestsAfterFailure, 0U);
 }
 
 const std::string closing = "  Hit return key to end programme.\r\n";

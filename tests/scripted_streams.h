@@ -27,11 +27,13 @@ public:
 
     console::ReadResult read(std::span<std::uint8_t> buffer) override {
         readSizes.push_back(buffer.size());
+        requestsAfterFailure += failed ? 1 : 0;
         if (steps.empty()) return {0, 0};
         Step& step = steps.front();
         if (step.error != 0) {
             const std::uint32_t error = step.error;
             steps.pop_front();
+            failed = true;
             return {0, error};
         }
         const std::size_t count = std::min(buffer.size(), step.bytes.size());
@@ -42,7 +44,11 @@ public:
     }
 
     std::uint32_t write(std::span<const std::uint8_t> bytes) override {
-        if (++writeRequests == failWriteNumber) return failWriteCode;
+        requestsAfterFailure += failed ? 1 : 0;
+        if (++writeRequests == failWriteNumber) {
+            failed = true;
+            return failWriteCode;
+        }
         writes.emplace_back(bytes.begin(), bytes.end());
         return 0;
     }
@@ -63,4 +69,6 @@ public:
     std::size_t failWriteNumber = 0;     // 1-based; 0: no write fails
     std::uint32_t failWriteCode = 0;
     int closes = 0;
+    bool failed = false;                   // a request has failed
+    std::size_t requestsAfterFailure = 0;  // requests made after that: should be none
 };
