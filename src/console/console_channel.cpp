@@ -1,5 +1,7 @@
 #include "console/console_channel.h"
 
+#include <algorithm>
+
 #include "console/token.h"
 
 namespace console {
@@ -35,15 +37,14 @@ void ConsoleChannel::deliver() {
     latch(streams_->write(std::span(output_).first(count)));
 }
 
-void ConsoleChannel::appendByte(std::uint8_t byte) {
-    output_[outputEnd_++] = byte;
-    if (outputEnd_ == output_.size()) deliver();
-}
-
 void ConsoleChannel::writeText(std::string_view text) {
-    for (const char c : text) {
-        if (ioError_ != 0) return;
-        appendByte(static_cast<std::uint8_t>(c));
+    // Copy as much as fits; a full buffer is handed over and copying goes on.
+    while (!text.empty() && ioError_ == 0) {
+        const std::size_t count = std::min(text.size(), output_.size() - outputEnd_);
+        std::copy_n(text.begin(), count, output_.begin() + static_cast<std::ptrdiff_t>(outputEnd_));
+        outputEnd_ += count;
+        text.remove_prefix(count);
+        if (outputEnd_ == output_.size()) deliver();
     }
 }
 
@@ -86,13 +87,30 @@ int ConsoleChannel::peekByte() {
     return input_[inputPos_];
 }
 
+// Passes over input bytes for which `keepGoing` holds and returns the first
+// one for which it does not, unconsumed, or `exhausted`.
+template <class Predicate>
+int ConsoleChannel::skipWhile(Predicate keepGoing) {
+    for (int byte = peekByte(); byte != exhausted; byte = peekByte()) {
+        // Whole buffers of such bytes are common (blank input, long lines),
+        // so look at all of them at once, without a branch per byte.
+        const auto rest = std::span(input_).subspan(inputPos_, inputEnd_ - inputPos_);
+        // (A byte-wide flag keeps the vectorised loop free of widening.)
+        std::uint8_t stops = 0;
+        for (const std::uint8_t b : rest) stops |= keepGoing(b) ? 0 : 1;
+        if (stops == 0) {
+            inputPos_ = inputEnd_;
+            continue;
+        }
+        while (keepGoing(input_[inputPos_])) ++inputPos_;
+        return input_[inputPos_];
+    }
+    return exhausted;
+}
+
 std::int32_t ConsoleChannel::readInteger() {
     if (ioError_ != 0) return 0;
-    int byte = peekByte();
-    while (byte != exhausted && isSeparator(static_cast<std::uint8_t>(byte))) {
-        ++inputPos_;
-        byte = peekByte();
-    }
+    int byte = skipWhile(isSeparator);
     std::array<std::uint8_t, maxTokenBytes> token{};
     std::size_t length = 0;
     while (length < token.size() && byte != exhausted && isTokenByte(static_cast<std::uint8_t>(byte))) {
@@ -114,14 +132,10 @@ std::int32_t ConsoleChannel::readInteger() {
 
 void ConsoleChannel::skipLine() {
     if (ioError_ != 0) return;
-    for (int byte = peekByte(); byte != exhausted && byte != endMarker; byte = peekByte()) {
-        ++inputPos_;
-        if (byte == '\n') return;
-        if (byte == '\r') {
-            if (peekByte() == '\n') ++inputPos_;
-            return;
-        }
-    }
+    const int byte = skipWhile([](std::uint8_t b) { return b != '\n' && b != '\r' && b != endMarker; });
+    if (byte == exhausted || byte == endMarker) return;
+    ++inputPos_;
+    if (byte == '\r' && peekByte() == '\n') ++inputPos_;
 }
 
 }  // namespace console

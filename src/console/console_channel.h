@@ -38,7 +38,8 @@ private:
 
     void latch(std::uint32_t code);
     int peekByte();
-    void appendByte(std::uint8_t byte);
+    template <class Predicate>
+    int skipWhile(Predicate keepGoing);
     void deliver();
 
     StandardStreams* streams_ = nullptr;

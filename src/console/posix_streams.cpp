@@ -45,10 +45,7 @@ constinit PosixStreams streams;
 StandardStreams& processStandardStreams() {
     // A reader that has gone must show up as a failed write (EPIPE),
     // not as a signal that kills the process with a non-zero status.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
     return streams;
 }
 
