@@ -45,7 +45,7 @@ constinit PosixStreams streams;
 StandardStreams& processStandardStreams() {
     // A reader that has gone must show up as a failed write (EPIPE),
     // not as a signal that kills the process with a non-zero status.
-    std::signal(SIGPIPE, SIG_IGN);
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));  // nothing to do if it fails
     return streams;
 }
 
