@@ -63,11 +63,6 @@ void ConsoleChannel::writeInteger(std::int32_t value) {
     writeText(std::string_view(digits.data() + first, digits.size() - first));
 }
 
-void ConsoleChannel::endLine() {
-    writeText("\r\n");
-    endWrite();
-}
-
 void ConsoleChannel::endWrite() { deliver(); }
 
 // --- Input ------------------------------------------------------------------
@@ -128,7 +123,13 @@ std::int32_t ConsoleChannel::readInteger() {
 }
 
 // --- Line ends --------------------------------------------------------------
-// LF, CR and CR LF each end a line; the end marker ends the skip unconsumed.
+// Lines written end in CR LF. In the input LF, CR and CR LF each end a line,
+// and the end marker ends the skip unconsumed.
+
+void ConsoleChannel::endLine() {
+    writeText("\r\n");
+    endWrite();
+}
 
 void ConsoleChannel::skipLine() {
     if (ioError_ != 0) return;
