@@ -14,9 +14,9 @@ namespace {
 using questionnaire::Verdict;
 
 constexpr std::array<std::string_view, questionnaire::verdictCount> keys = {
-    "Mormonism",        "JudaismIslam",     "UnidentifiedHistorical", "Buddhism",
-    "Bahai",            "LiberalismNewAge", "UnidentifiedIrrational", "RomanCatholicism",
-    "Existential",      "BiblicalChristian", "UnidentifiedChristian",
+    "Mormonism",   "JudaismIslam",      "UnidentifiedHistorical", "Buddhism",
+    "Bahai",       "LiberalismNewAge",  "UnidentifiedIrrational", "RomanCatholicism",
+    "Existential", "BiblicalChristian", "UnidentifiedChristian",
 };
 
 // Markdown would read the asterisks as emphasis and a bar as a column.

@@ -1,9 +1,8 @@
-#include "console/console_channel.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "console/console_channel.h"
 #include "scripted_streams.h"
 
 namespace {
@@ -57,7 +56,9 @@ TEST_P(ChannelInput, LineEndsAreLfCrAndCrLf) {
 }
 
 TEST_P(ChannelInput, EndMarkerStopsEverythingAndStays) {
-    auto& ch = open("1\x1a" "2\n3\n");
+    auto& ch = open(
+        "1\x1a"
+        "2\n3\n");
     EXPECT_EQ(ch.readInteger(), 1);
     const std::size_t requests = streams.readSizes.size();
     for (int i = 0; i < 3; ++i) {
@@ -194,8 +195,7 @@ TEST_P(ChannelInteger, WritesDecimal) {
 INSTANTIATE_TEST_SUITE_P(Values, ChannelInteger,
                          testing::Values(IntegerCase{0, "0"}, IntegerCase{7, "7"}, IntegerCase{-1, "-1"},
                                          IntegerCase{1000, "1000"}, IntegerCase{-25536, "-25536"},
-                                         IntegerCase{INT32_MAX, "2147483647"},
-                                         IntegerCase{INT32_MIN, "-2147483648"}));
+                                         IntegerCase{INT32_MAX, "2147483647"}, IntegerCase{INT32_MIN, "-2147483648"}));
 
 TEST(ChannelOutput, EachWriteStatementIsOneRequest) {
     ScriptedStreams streams;

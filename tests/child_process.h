@@ -48,10 +48,14 @@ public:
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork");
         if (pid_ == 0) {
-            if (stdinFd >= 0) dup2(stdinFd, 0);
-            else close(0);
-            if (stdoutFd == closedStream) close(1);
-            else dup2(stdoutFd >= 0 ? stdoutFd : out[1], 1);
+            if (stdinFd >= 0)
+                dup2(stdinFd, 0);
+            else
+                close(0);
+            if (stdoutFd == closedStream)
+                close(1);
+            else
+                dup2(stdoutFd >= 0 ? stdoutFd : out[1], 1);
             dup2(err[1], 2);
             closefrom(3);
             execv(argv[0], argv.data());
@@ -82,15 +86,17 @@ public:
     const std::string& readOutput(std::size_t count, std::chrono::milliseconds deadline) {
         const auto until = std::chrono::steady_clock::now() + deadline;
         while (output_.size() < count && !outputEnded_) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
             pollfd p{out_, POLLIN, 0};
             if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
             char buffer[4096];
             const ssize_t got = ::read(out_, buffer, sizeof buffer);
-            if (got <= 0) outputEnded_ = true;
-            else output_.append(buffer, static_cast<std::size_t>(got));
+            if (got <= 0)
+                outputEnded_ = true;
+            else
+                output_.append(buffer, static_cast<std::size_t>(got));
         }
         return output_;
     }

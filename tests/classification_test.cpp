@@ -33,22 +33,17 @@ TEST_P(Classification, PicksVerdictAndSetsCodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Classification,
-    testing::Values(ClassCase{1, 1, 1, 2, Verdict::BiblicalChristian},
-                    ClassCase{1, 1, 1, 1, Verdict::UnidentifiedHistorical},
-                    ClassCase{1, 1, 3, 1, Verdict::Mormonism}, ClassCase{1, 1, 2, 1, Verdict::JudaismIslam},
-                    ClassCase{1, 1, 3, 3, Verdict::UnidentifiedHistorical},
-                    ClassCase{1, 1, 4, 3, Verdict::UnidentifiedHistorical},
-                    ClassCase{2, 3, 4, 3, Verdict::LiberalismNewAge}, ClassCase{2, 1, 2, 1, Verdict::Buddhism},
-                    ClassCase{1, 2, 3, 3, Verdict::Bahai}, ClassCase{3, 2, 2, 2, Verdict::RomanCatholicism},
-                    ClassCase{3, 4, 2, 2, Verdict::Existential},
-                    ClassCase{3, 4, 1, 2, Verdict::Existential},
-                    ClassCase{1, 1, 2, 2, Verdict::UnidentifiedChristian},
-                    ClassCase{0, 0, 0, 0, Verdict::UnidentifiedIrrational},
-                    ClassCase{5, 5, 5, 2, Verdict::UnidentifiedChristian},
-                    ClassCase{2, 2, 4, 0, Verdict::UnidentifiedIrrational},
-                    ClassCase{1, 1, 3, -1, Verdict::UnidentifiedHistorical},
-                    ClassCase{2, 2, 2, 4, Verdict::Buddhism},
-                    ClassCase{-1, 1, 2, 1, Verdict::Buddhism}));
+    testing::Values(
+        ClassCase{1, 1, 1, 2, Verdict::BiblicalChristian}, ClassCase{1, 1, 1, 1, Verdict::UnidentifiedHistorical},
+        ClassCase{1, 1, 3, 1, Verdict::Mormonism}, ClassCase{1, 1, 2, 1, Verdict::JudaismIslam},
+        ClassCase{1, 1, 3, 3, Verdict::UnidentifiedHistorical}, ClassCase{1, 1, 4, 3, Verdict::UnidentifiedHistorical},
+        ClassCase{2, 3, 4, 3, Verdict::LiberalismNewAge}, ClassCase{2, 1, 2, 1, Verdict::Buddhism},
+        ClassCase{1, 2, 3, 3, Verdict::Bahai}, ClassCase{3, 2, 2, 2, Verdict::RomanCatholicism},
+        ClassCase{3, 4, 2, 2, Verdict::Existential}, ClassCase{3, 4, 1, 2, Verdict::Existential},
+        ClassCase{1, 1, 2, 2, Verdict::UnidentifiedChristian}, ClassCase{0, 0, 0, 0, Verdict::UnidentifiedIrrational},
+        ClassCase{5, 5, 5, 2, Verdict::UnidentifiedChristian}, ClassCase{2, 2, 4, 0, Verdict::UnidentifiedIrrational},
+        ClassCase{1, 1, 3, -1, Verdict::UnidentifiedHistorical}, ClassCase{2, 2, 2, 4, Verdict::Buddhism},
+        ClassCase{-1, 1, 2, 1, Verdict::Buddhism}));
 
 TEST(Classification, CountsOverAllInRangeAnswers) {
     std::map<Verdict, int> counts;
@@ -60,11 +55,16 @@ TEST(Classification, CountsOverAllInRangeAnswers) {
                     ++counts[questionnaire::classify(a)];
                 }
     const std::map<Verdict, int> expected = {
-        {Verdict::UnidentifiedChristian, 55}, {Verdict::UnidentifiedIrrational, 45},
-        {Verdict::Buddhism, 30},              {Verdict::Bahai, 30},
-        {Verdict::LiberalismNewAge, 15},      {Verdict::UnidentifiedHistorical, 6},
-        {Verdict::RomanCatholicism, 4},       {Verdict::Existential, 4},
-        {Verdict::BiblicalChristian, 1},      {Verdict::JudaismIslam, 1},
+        {Verdict::UnidentifiedChristian, 55},
+        {Verdict::UnidentifiedIrrational, 45},
+        {Verdict::Buddhism, 30},
+        {Verdict::Bahai, 30},
+        {Verdict::LiberalismNewAge, 15},
+        {Verdict::UnidentifiedHistorical, 6},
+        {Verdict::RomanCatholicism, 4},
+        {Verdict::Existential, 4},
+        {Verdict::BiblicalChristian, 1},
+        {Verdict::JudaismIslam, 1},
         {Verdict::Mormonism, 1},
     };
     EXPECT_EQ(counts, expected);
@@ -72,10 +72,17 @@ TEST(Classification, CountsOverAllInRangeAnswers) {
 
 TEST(VerdictText, LengthsAndEdges) {
     const std::map<Verdict, std::size_t> lengths = {
-        {Verdict::Mormonism, 44},         {Verdict::JudaismIslam, 51},          {Verdict::UnidentifiedHistorical, 110},
-        {Verdict::Buddhism, 87},          {Verdict::Bahai, 40},                 {Verdict::LiberalismNewAge, 95},
-        {Verdict::UnidentifiedIrrational, 77}, {Verdict::RomanCatholicism, 67}, {Verdict::Existential, 89},
-        {Verdict::BiblicalChristian, 92}, {Verdict::UnidentifiedChristian, 77},
+        {Verdict::Mormonism, 44},
+        {Verdict::JudaismIslam, 51},
+        {Verdict::UnidentifiedHistorical, 110},
+        {Verdict::Buddhism, 87},
+        {Verdict::Bahai, 40},
+        {Verdict::LiberalismNewAge, 95},
+        {Verdict::UnidentifiedIrrational, 77},
+        {Verdict::RomanCatholicism, 67},
+        {Verdict::Existential, 89},
+        {Verdict::BiblicalChristian, 92},
+        {Verdict::UnidentifiedChristian, 77},
     };
     for (const auto& [verdict, length] : lengths) EXPECT_EQ(questionnaire::verdictText(verdict).size(), length);
     EXPECT_EQ(questionnaire::verdictText(Verdict::UnidentifiedChristian),

@@ -19,7 +19,9 @@ struct FaultCase {
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
-    *os << (c.fault == Fault::ReadFails ? "read " : c.fault == Fault::InputEnds ? "input ends at read " : "write ")
+    *os << (c.fault == Fault::ReadFails   ? "read "
+            : c.fault == Fault::InputEnds ? "input ends at read "
+                                          : "write ")
         << c.request;
 }
 

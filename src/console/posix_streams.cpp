@@ -1,8 +1,9 @@
-#include "console/standard_streams.h"
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <unistd.h>
+
+#include "console/standard_streams.h"
 
 namespace console {
 namespace {

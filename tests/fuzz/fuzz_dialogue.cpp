@@ -100,7 +100,7 @@ bool isPrefix(const std::vector<std::string>& part, const std::vector<std::strin
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 5) return 0;
     const std::size_t split = data[0] % 128 + 1;
-    const std::size_t readFault = data[1];  // 1-based request number; 0: none
+    const std::size_t readFault = data[1];    // 1-based request number; 0: none
     const bool inputEnds = data[2] % 2 == 1;  // the fault is a broken pipe: nothing ever arrives again
     const std::uint32_t readCode = data[2] / 2 + 1;
     const std::size_t writeFault = data[3] % 8;

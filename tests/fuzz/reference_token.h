@@ -25,7 +25,8 @@ inline std::optional<std::int32_t> referenceToken(const std::string& token) {
     if (!hex && (significant.size() > 10 || (significant.size() == 10 && significant > "2147483647")))
         return std::nullopt;
 
-    const std::uint64_t magnitude = significant.empty() ? 0 : std::strtoull(significant.c_str(), nullptr, hex ? 16 : 10);
+    const std::uint64_t magnitude =
+        significant.empty() ? 0 : std::strtoull(significant.c_str(), nullptr, hex ? 16 : 10);
     const auto bits = static_cast<std::uint32_t>(negative ? (std::uint64_t{1} << 32) - magnitude : magnitude);
     return static_cast<std::int32_t>(bits);
 }
