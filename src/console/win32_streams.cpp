@@ -35,11 +35,16 @@ public:
     }
 
     void close() override {
-        CloseHandle(input_);
-        CloseHandle(output_);
+        closeHandle(input_);
+        closeHandle(output_);
     }
 
 private:
+    // A process started without a stream has none to close.
+    static void closeHandle(HANDLE handle) {
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+
     HANDLE input_ = nullptr;
     HANDLE output_ = nullptr;
 };
