@@ -48,15 +48,20 @@ public:
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork");
         if (pid_ == 0) {
-            if (stdinFd >= 0)
-                dup2(stdinFd, 0);
+            // Lift the sources clear of 0 to 2 first: in a parent started
+            // without some of those, a pipe end may have landed there.
+            const int in = stdinFd >= 0 ? fcntl(stdinFd, F_DUPFD, 10) : -1;
+            const int outFd = stdoutFd == closedStream ? -1 : fcntl(stdoutFd >= 0 ? stdoutFd : out[1], F_DUPFD, 10);
+            const int errFd = fcntl(err[1], F_DUPFD, 10);
+            if (in >= 0)
+                dup2(in, 0);
             else
                 close(0);
-            if (stdoutFd == closedStream)
-                close(1);
+            if (outFd >= 0)
+                dup2(outFd, 1);
             else
-                dup2(stdoutFd >= 0 ? stdoutFd : out[1], 1);
-            dup2(err[1], 2);
+                close(1);
+            dup2(errFd, 2);
             closefrom(3);
             execv(argv[0], argv.data());
             _exit(127);
