@@ -27,6 +27,7 @@ public:
                 if (errno == EINTR) continue;
                 return static_cast<std::uint32_t>(errno);
             }
+            if (put == 0) break;  // a stream that takes nothing would be asked forever
             bytes = bytes.subspan(static_cast<std::size_t>(put));
         }
         return 0;
