@@ -16,7 +16,17 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Writes every byte to a descriptor, as a person typing or a file being fed.
+inline void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put <= 0) throw std::runtime_error("write to the child failed");
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
 
 class ChildProcess {
 public:

@@ -73,15 +73,6 @@ long peakResidentKiB(pid_t pid) {
     return -1;
 }
 
-void writeAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, bytes, size);
-        ASSERT_GT(put, 0);
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
-    }
-}
-
 // Runs the standard answers with `filler` bytes of `fill` sent after the
 // text `before`, then the rest; returns the child's peak memory, measured
 // during the final wait.
@@ -89,15 +80,15 @@ long standardRunWith(const std::string& before, char fill, std::size_t filler, c
     int in[2];
     EXPECT_EQ(pipe(in), 0);
     ChildProcess child(in[0]);
-    writeAll(in[1], before.data(), before.size());
+    writeAll(in[1], before);
     const std::string chunk(1 << 16, fill);
     for (std::size_t sent = 0; sent < filler; sent += chunk.size())
-        writeAll(in[1], chunk.data(), std::min(chunk.size(), filler - sent));
-    writeAll(in[1], after.data(), after.size());
+        writeAll(in[1], std::string_view(chunk).substr(0, filler - sent));
+    writeAll(in[1], after);
     const std::string expected = dialogue_cases::prompts + dialogue_cases::biblical;
     EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
     const long peak = peakResidentKiB(child.pid());
-    writeAll(in[1], "\n", 1);
+    writeAll(in[1], "\n");
     close(in[1]);
     EXPECT_EQ(child.waitExit(deadline), 0);
     EXPECT_EQ(child.readAllOutput(deadline), expected);

@@ -16,15 +16,6 @@ using dialogue_cases::Case;
 
 constexpr auto deadline = 20s;
 
-void writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        ASSERT_GT(put, 0);
-        done += static_cast<std::size_t>(put);
-    }
-}
-
 void expectRun(ChildProcess& child, const Case& c) {
     EXPECT_EQ(child.readAllOutput(deadline), c.output);
     EXPECT_EQ(child.waitExit(deadline), 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../dialogue_cases.h"
 #include "../scripted_streams.h"
 #include "questionnaire/classification.h"
 #include "questionnaire/dialogue.h"
@@ -19,12 +20,8 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-constexpr std::array<const char*, 4> prompts = {
-    "The religion has a view of truth; express it as 1 , 2 , 3 , or 4 : 0\r\n",
-    "The religion has a view of history; express it as 1, 2, 3, or 4:0\r\n",
-    "The religion has a view of miracle; express it as 1, 2, 3, or 4:0\r\n",
-    "The religion has a view of death and resurrection; express it as 1, 2, or 3:0\r\n",
-};
+const std::array<std::string, 4> prompts = {dialogue_cases::prompt1, dialogue_cases::prompt2, dialogue_cases::prompt3,
+                                            dialogue_cases::prompt4};
 
 struct Run {
     std::vector<std::string> writes;
