@@ -125,11 +125,20 @@ TEST_P(ChannelInput, RequestsAreForAWholeBuffer) {
     for (const std::size_t size : streams.readSizes) EXPECT_EQ(size, console::maxRequestBytes);
 }
 
-TEST(ChannelRefill, CrAtTheEndOfARequestLooksAtTheNextOne) {
+// A channel over read requests scripted one by one.
+class ChannelRefill : public testing::Test {
+protected:
+    ConsoleChannel& open(std::deque<ScriptedStreams::Step> steps) {
+        streams.steps = std::move(steps);
+        channel.open(streams);
+        return channel;
+    }
     ScriptedStreams streams;
-    streams.steps = {{"1 a\r"}, {"\nx y\n3"}};
-    ConsoleChannel ch;
-    ch.open(streams);
+    ConsoleChannel channel;
+};
+
+TEST_F(ChannelRefill, CrAtTheEndOfARequestLooksAtTheNextOne) {
+    auto& ch = open({{"1 a\r"}, {"\nx y\n3"}});
     EXPECT_EQ(ch.readInteger(), 1);
     ch.skipLine();
     EXPECT_EQ(streams.readSizes.size(), 2U);  // looked at the next request for an LF
@@ -137,41 +146,30 @@ TEST(ChannelRefill, CrAtTheEndOfARequestLooksAtTheNextOne) {
     EXPECT_EQ(ch.readInteger(), 3);
 }
 
-TEST(ChannelRefill, NothingIsReadBeforeItIsNeeded) {
-    ScriptedStreams streams("5\n");
-    ConsoleChannel ch;
-    ch.open(streams);
+TEST_F(ChannelRefill, NothingIsReadBeforeItIsNeeded) {
+    auto& ch = open({{"5\n"}});
     EXPECT_TRUE(streams.readSizes.empty());
     EXPECT_EQ(ch.readInteger(), 5);
     ch.skipLine();
     EXPECT_EQ(streams.readSizes.size(), 1U);
 }
 
-TEST(ChannelRefill, FailedReadLatchesButKeepsAPartialToken) {
-    ScriptedStreams streams;
-    streams.steps = {{" 4"}, {"", 5}, {"6\n"}};
-    ConsoleChannel ch;
-    ch.open(streams);
+TEST_F(ChannelRefill, FailedReadLatchesButKeepsAPartialToken) {
+    auto& ch = open({{" 4"}, {"", 5}, {"6\n"}});
     EXPECT_EQ(ch.readInteger(), 4);
     EXPECT_EQ(ch.ioError(), 5U);
     EXPECT_EQ(ch.readInteger(), 0);
     EXPECT_EQ(streams.readSizes.size(), 2U);
 }
 
-TEST(ChannelRefill, FailedReadBeforeAnyTokenGivesZero) {
-    ScriptedStreams streams;
-    streams.steps = {{"\n\n"}, {"", 13}, {"6\n"}};
-    ConsoleChannel ch;
-    ch.open(streams);
+TEST_F(ChannelRefill, FailedReadBeforeAnyTokenGivesZero) {
+    auto& ch = open({{"\n\n"}, {"", 13}, {"6\n"}});
     EXPECT_EQ(ch.readInteger(), 0);
     EXPECT_EQ(ch.ioError(), 13U);
 }
 
-TEST(ChannelRefill, InvalidTokenAfterFailedReadKeepsTheFirstCode) {
-    ScriptedStreams streams;
-    streams.steps = {{"x"}, {"", 5}};
-    ConsoleChannel ch;
-    ch.open(streams);
+TEST_F(ChannelRefill, InvalidTokenAfterFailedReadKeepsTheFirstCode) {
+    auto& ch = open({{"x"}, {"", 5}});
     EXPECT_EQ(ch.readInteger(), 0);
     EXPECT_EQ(ch.ioError(), 5U);
 }
