@@ -78,11 +78,13 @@ TEST_P(ChannelInput, EndMarkerAfterBlankLines) {
 }
 
 TEST_P(ChannelInput, TokenStopsAtThirtyTwoBytes) {
-    auto& ch = open(std::string(32, '0') + "1 x\n" + std::string(32, '0') + "7\n");
+    auto& ch = open(std::string(32, '0') + "1 x\n" + std::string(32, '0') + "7\n" + std::string(31, '0') + "12\n");
     EXPECT_EQ(ch.readInteger(), 0);
     ch.skipLine();  // discards the 1 that did not fit
     EXPECT_EQ(ch.readInteger(), 0);
     EXPECT_EQ(ch.readInteger(), 7);  // the rest is a token of its own
+    EXPECT_EQ(ch.readInteger(), 1);  // exactly 32 bytes: the 1 is the last of them
+    EXPECT_EQ(ch.readInteger(), 2);
     EXPECT_EQ(ch.ioError(), 0U);
 }
 
@@ -151,6 +153,14 @@ TEST_F(ChannelRefill, NothingIsReadBeforeItIsNeeded) {
     EXPECT_TRUE(streams.readSizes.empty());
     EXPECT_EQ(ch.readInteger(), 5);
     ch.skipLine();
+    EXPECT_EQ(streams.readSizes.size(), 1U);
+}
+
+TEST_F(ChannelRefill, FullTokenEndsWithoutAskingForMore) {
+    // A console that has sent 32 bytes and nothing yet after them: the
+    // token is complete, so waiting for another request would hang.
+    auto& ch = open({{std::string(31, '0') + "1"}, {"2\n"}});
+    EXPECT_EQ(ch.readInteger(), 1);
     EXPECT_EQ(streams.readSizes.size(), 1U);
 }
 

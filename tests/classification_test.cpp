@@ -43,7 +43,19 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{1, 1, 2, 2, Verdict::UnidentifiedChristian}, ClassCase{0, 0, 0, 0, Verdict::UnidentifiedIrrational},
         ClassCase{5, 5, 5, 2, Verdict::UnidentifiedChristian}, ClassCase{2, 2, 4, 0, Verdict::UnidentifiedIrrational},
         ClassCase{1, 1, 3, -1, Verdict::UnidentifiedHistorical}, ClassCase{2, 2, 2, 4, Verdict::Buddhism},
-        ClassCase{-1, 1, 2, 1, Verdict::Buddhism}));
+        ClassCase{-1, 1, 2, 1, Verdict::Buddhism},
+        // Every comparison is an equality: a value just outside the one a
+        // test names fails that test and falls through to its group's catch-all.
+        ClassCase{1, 0, 3, 1, Verdict::Bahai}, ClassCase{1, 1, 3, 0, Verdict::UnidentifiedHistorical},
+        ClassCase{1, 1, 4, 1, Verdict::UnidentifiedHistorical}, ClassCase{1, 1, 2, 0, Verdict::UnidentifiedHistorical},
+        ClassCase{1, 1, 2, 3, Verdict::UnidentifiedHistorical}, ClassCase{2, 2, 1, 3, Verdict::UnidentifiedIrrational},
+        ClassCase{2, 2, 5, 3, Verdict::UnidentifiedIrrational}, ClassCase{2, 2, 4, 4, Verdict::UnidentifiedIrrational},
+        ClassCase{3, 3, 2, 2, Verdict::UnidentifiedChristian}, ClassCase{3, 2, 1, 2, Verdict::UnidentifiedChristian},
+        ClassCase{3, 2, 3, 2, Verdict::UnidentifiedChristian}, ClassCase{2, 4, 1, 2, Verdict::UnidentifiedChristian},
+        ClassCase{4, 4, 1, 2, Verdict::UnidentifiedChristian}, ClassCase{3, 5, 1, 2, Verdict::UnidentifiedChristian},
+        ClassCase{3, 3, 1, 2, Verdict::UnidentifiedChristian}, ClassCase{0, 1, 1, 2, Verdict::UnidentifiedChristian},
+        ClassCase{2, 1, 1, 2, Verdict::UnidentifiedChristian}, ClassCase{1, 0, 1, 2, Verdict::UnidentifiedChristian},
+        ClassCase{1, 2, 1, 2, Verdict::UnidentifiedChristian}, ClassCase{1, 1, 0, 2, Verdict::UnidentifiedChristian}));
 
 TEST(Classification, CountsOverAllInRangeAnswers) {
     std::map<Verdict, int> counts;

@@ -50,6 +50,7 @@ inline const std::vector<Case> cases = {
      prompts + verdictLine("Religious liberalism, scientific rationalism, and the New Age fail for want of objective "
                            "proof."),
      true},
+    {"NulIsASeparator", std::string("\0", 1) + "1\n1\n1\n2\n\n", prompts + biblical, false},
     {"AllZeros", "0\n0\n0\n0\n\n", prompts + irrational, true},
     {"Mormonism", "1\n1\n3\n1\nanything at all\n",
      prompts + verdictLine("Mormonism fails for want of objective proof."), true},

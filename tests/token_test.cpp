@@ -31,7 +31,9 @@ INSTANTIATE_TEST_SUITE_P(Valid, TokenConversion,
                                          TokenCase{"$80000000", INT32_MIN}, TokenCase{"-$80000000", INT32_MIN},
                                          TokenCase{"-$FFFFFFFF", 1}, TokenCase{"+$ffffffff", -1},
                                          TokenCase{std::string(31, '0') + "9", 9},
-                                         TokenCase{"$" + std::string(30, '0') + "F", 15}, TokenCase{"-0", 0}));
+                                         TokenCase{"$" + std::string(30, '0') + "F", 15}, TokenCase{"-0", 0},
+                                         TokenCase{"$a", 10}, TokenCase{"$f", 15}, TokenCase{"$F", 15},
+                                         TokenCase{"9", 9}));
 
 INSTANTIATE_TEST_SUITE_P(Invalid, TokenConversion,
                          testing::Values(TokenCase{"2147483648", {}}, TokenCase{"-2147483648", {}},
@@ -42,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(Invalid, TokenConversion,
                                          TokenCase{"+", {}}, TokenCase{"-", {}}, TokenCase{"$-1", {}},
                                          TokenCase{"$$1", {}}, TokenCase{"1$", {}}, TokenCase{"1+", {}},
                                          TokenCase{"abc", {}}, TokenCase{"1\x7f", {}}, TokenCase{"\xff", {}},
-                                         TokenCase{"", {}}));
+                                         TokenCase{"", {}},
+                                         // The bytes just outside each digit range.
+                                         TokenCase{"$g", {}}, TokenCase{"$`", {}}, TokenCase{"$@", {}},
+                                         TokenCase{"$/", {}}, TokenCase{"$:", {}}, TokenCase{"1/", {}},
+                                         TokenCase{"1:", {}}));
 
 TEST(TokenBytes, SeparatorsAreControlBytesAndSpaceButNotTheEndMarker) {
     for (int b = 0; b < 256; ++b) {
