@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -26,6 +28,24 @@ inline void writeAll(int fd, std::string_view bytes) {
         if (put <= 0) throw std::runtime_error("write to the child failed");
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
+}
+
+// Reads from a descriptor into `into` until it holds at least `count`
+// bytes, the stream ends, or the deadline passes. Returns whether it ended.
+inline bool readUntil(int fd, std::string& into, std::size_t count, std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (into.size() < count) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) return true;
+        into.append(buffer, static_cast<std::size_t>(got));
+    }
+    return false;
 }
 
 class ChildProcess {
@@ -99,20 +119,7 @@ public:
     // Reads standard output until it holds at least `count` bytes, it ends,
     // or the deadline passes; returns everything read so far.
     const std::string& readOutput(std::size_t count, std::chrono::milliseconds deadline) {
-        const auto until = std::chrono::steady_clock::now() + deadline;
-        while (output_.size() < count && !outputEnded_) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-            char buffer[4096];
-            const ssize_t got = ::read(out_, buffer, sizeof buffer);
-            if (got <= 0)
-                outputEnded_ = true;
-            else
-                output_.append(buffer, static_cast<std::size_t>(got));
-        }
+        if (!outputEnded_) outputEnded_ = readUntil(out_, output_, count, deadline);
         return output_;
     }
 
@@ -138,6 +145,21 @@ public:
     }
 
     pid_t pid() const { return pid_; }
+
+    // Processor time the child has used so far, in clock ticks.
+    long cpuTicks() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // The fields after the command name, which ends with the last ')'.
+        std::istringstream fields(all.substr(all.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i < 14 && fields >> field; ++i) {
+        }
+        long user = 0;
+        long system = 0;
+        fields >> user >> system;
+        return user + system;
+    }
 
     // Whatever the child wrote to standard error (after it has ended).
     std::string errorOutput() {

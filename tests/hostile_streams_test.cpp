@@ -65,6 +65,67 @@ TEST(FailingInput, Directory) {
     EXPECT_EQ(child.waitExit(deadline), 0);
 }
 
+// Descriptors the parent left non-blocking: the program must wait for them
+// as for blocking ones, asleep, and never change their flags.
+void setNonBlocking(int fd) { ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0); }
+
+TEST(NonBlockingStreams, InputWhoseAnswersArriveLater) {
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    setNonBlocking(in[0]);
+    const int shared = dup(in[0]);  // the same open stream, to look at its flags afterwards
+    ChildProcess child(in[0]);
+    using namespace dialogue_cases;
+    const std::string answers[] = {"1\n", "1\n", "1\n", "2\n"};
+    const std::string* after[] = {&prompt2, &prompt3, &prompt4, &biblical};
+    std::string expected = prompt1;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
+        const long ticks = child.cpuTicks();
+        EXPECT_EQ(child.waitExit(200ms), -1);  // waiting, not fallen silent
+        EXPECT_LE(child.cpuTicks() - ticks, 5);  // and asleep while it waits
+        writeAll(in[1], answers[i]);
+        expected += *after[i];
+    }
+    EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
+    EXPECT_EQ(child.waitExit(200ms), -1);
+    writeAll(in[1], "\n");
+    EXPECT_EQ(child.waitExit(deadline), 0);
+    EXPECT_EQ(child.readAllOutput(deadline), expected);
+    EXPECT_NE(fcntl(shared, F_GETFL) & O_NONBLOCK, 0);
+    close(shared);
+    close(in[1]);
+}
+
+TEST(NonBlockingStreams, OutputPipeNearlyFullAndReadLater) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    setNonBlocking(out[1]);
+    // Room for the first prompt only: the second write finds the pipe full.
+    const int capacity = fcntl(out[1], F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    const std::size_t filler = static_cast<std::size_t>(capacity) - 100;
+    const std::string page(4096, 'f');
+    for (std::size_t put = 0; put < filler; put += page.size())
+        writeAll(out[1], std::string_view(page).substr(0, filler - put));
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    writeAll(in[1], "1\n1\n1\n2\n\n");
+    close(in[1]);
+    const int readEnd = out[0];
+    ChildProcess child(in[0], out[1]);
+
+    const long ticks = child.cpuTicks();
+    EXPECT_EQ(child.waitExit(300ms), -1);  // waiting for room, not fallen silent
+    EXPECT_LE(child.cpuTicks() - ticks, 5);
+    std::string all;
+    EXPECT_TRUE(readUntil(readEnd, all, static_cast<std::size_t>(-1), deadline));
+    EXPECT_EQ(child.waitExit(deadline), 0);
+    EXPECT_EQ(all.substr(0, filler), std::string(filler, 'f'));
+    EXPECT_EQ(all.substr(filler), dialogue_cases::prompts + dialogue_cases::biblical);
+    close(readEnd);
+}
+
 // Peak resident set of a running process, in KiB.
 long peakResidentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,13 +9,30 @@
 namespace console {
 namespace {
 
+// Whether a failed call only found the stream not ready: the parent may
+// have left the descriptor non-blocking, and it is not ours to change.
+bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Sleeps until the descriptor is ready for `events`, or has hung up or
+// failed: the call made next gives the real result either way. Returns 0,
+// or poll's own error code.
+int awaitReady(int fd, short events) {
+    pollfd watched{fd, events, 0};
+    while (::poll(&watched, 1, -1) < 0)
+        if (errno != EINTR) return errno;
+    return 0;
+}
+
 class PosixStreams final : public StandardStreams {
 public:
     ReadResult read(std::span<std::uint8_t> buffer) override {
         for (;;) {
             const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
             if (got >= 0) return {static_cast<std::size_t>(got), 0};
-            if (errno != EINTR) return {0, static_cast<std::uint32_t>(errno)};
+            int error = errno;
+            if (wouldBlock(error)) error = awaitReady(STDIN_FILENO, POLLIN);
+            // Interrupted, or ready now: ask again.
+            if (error != EINTR && error != 0) return {0, static_cast<std::uint32_t>(error)};
         }
     }
 
@@ -24,8 +42,10 @@ public:
         while (!bytes.empty()) {
             const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
             if (put < 0) {
-                if (errno == EINTR) continue;
-                return static_cast<std::uint32_t>(errno);
+                int error = errno;
+                if (wouldBlock(error)) error = awaitReady(STDOUT_FILENO, POLLOUT);
+                if (error != EINTR && error != 0) return static_cast<std::uint32_t>(error);
+                continue;
             }
             if (put == 0) break;  // a stream that takes nothing would be asked forever
             bytes = bytes.subspan(static_cast<std::size_t>(put));
