@@ -13,11 +13,12 @@ namespace {
 
 using questionnaire::Verdict;
 
-constexpr std::array<std::string_view, questionnaire::verdictCount> keys = {
+constexpr auto keys = std::to_array<std::string_view>({
     "Mormonism",   "JudaismIslam",      "UnidentifiedHistorical", "Buddhism",
     "Bahai",       "LiberalismNewAge",  "UnidentifiedIrrational", "RomanCatholicism",
     "Existential", "BiblicalChristian", "UnidentifiedChristian",
-};
+});
+static_assert(keys.size() == questionnaire::verdictCount, "one key for every verdict");
 
 // Markdown would read the asterisks as emphasis and a bar as a column.
 std::string escaped(std::string_view text) {

@@ -47,7 +47,9 @@ public:
                 if (error != EINTR && error != 0) return static_cast<std::uint32_t>(error);
                 continue;
             }
-            if (put == 0) break;  // a stream that takes nothing would be asked forever
+            // A stream that takes nothing would be asked forever, and the
+            // bytes it did not take are lost: that is a failed request.
+            if (put == 0) return EIO;
             bytes = bytes.subspan(static_cast<std::size_t>(put));
         }
         return 0;

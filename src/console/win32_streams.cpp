@@ -28,7 +28,7 @@ public:
             DWORD put = 0;
             if (WriteFile(output_, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) == 0)
                 return static_cast<std::uint32_t>(GetLastError());
-            if (put == 0) break;
+            if (put == 0) return ERROR_WRITE_FAULT;  // took nothing: the rest would be lost unseen
             bytes = bytes.subspan(put);
         }
         return 0;

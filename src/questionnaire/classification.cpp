@@ -5,7 +5,7 @@
 namespace questionnaire {
 namespace {
 
-constexpr std::array<std::string_view, verdictCount> texts = {
+constexpr auto texts = std::to_array<std::string_view>({
     "Mormonism fails for want of objective proof.",
     "Judaism and Islam fail for want of objective proof.",
     "*** Unidentified non-Christian religious position having historical focus but no adequate proof of its claims.",
@@ -17,7 +17,8 @@ constexpr std::array<std::string_view, verdictCount> texts = {
     "Existential varieties of Christianity neglect its essential character as objective truth.",
     "This is the true, biblical Christian faith, objectively established by Jesus Christ Himself.",
     " * * * Unidentified, and probably doubtful, Christian theological position . ",
-};
+});
+static_assert(texts.size() == verdictCount, "one text for every verdict");
 
 // Non-Christian positions whose truth and history answers are both 1.
 Verdict historical(const Answers& a) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "questionnaire/answers.h"
@@ -20,7 +21,10 @@ enum class Verdict {
     UnidentifiedChristian,
 };
 
-inline constexpr int verdictCount = 11;
+// How many verdicts there are: the last key's value plus one, so a key added
+// or dropped above it changes the count, and every table of verdicts is
+// checked against it at compile time.
+inline constexpr std::size_t verdictCount = static_cast<std::size_t>(Verdict::UnidentifiedChristian) + 1;
 
 // Sets answers.focus and answers.family, then picks the one verdict the
 // four answers lead to. Any values are accepted.

@@ -1,0 +1,24 @@
+# The hardening a Debian package build gives (dpkg-buildflags with
+# hardening=+all), for the Linux program and everything built with it.
+include(CheckCXXCompilerFlag)
+
+# A position-independent executable, also where the compiler does not make
+# one by default (-fPIE rather than CMake's -fPIC for the library, which
+# would keep its calls from being inlined).
+add_compile_options(-fPIE)
+add_link_options(-pie)
+
+add_compile_options(-fstack-protector-strong -fstack-clash-protection -Wformat -Werror=format-security)
+# Fortified calls need the optimiser to see buffer sizes.
+add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+
+# Control-flow protection: CET on x86, branch protection on arm64.
+check_cxx_compiler_flag(-fcf-protection questionnaire_has_cf_protection)
+check_cxx_compiler_flag(-mbranch-protection=standard questionnaire_has_branch_protection)
+if(questionnaire_has_cf_protection)
+  add_compile_options(-fcf-protection)
+elseif(questionnaire_has_branch_protection)
+  add_compile_options(-mbranch-protection=standard)
+endif()
+
+add_link_options(LINKER:-z,relro LINKER:-z,now)
