@@ -50,14 +50,14 @@ inline bool readUntil(int fd, std::string& into, std::size_t count, std::chrono:
 
 class ChildProcess {
 public:
-    // The command: QUESTIONNAIRE_COMMAND (words split at spaces) when set,
-    // else the executable this test was built with.
+    // The command: QUESTIONNAIRE_COMMAND when set, a shell command line
+    // (quote a path that holds spaces) that the shell replaces itself with,
+    // so the child is still the program; else the executable this test was
+    // built with, whatever its path holds.
     static std::vector<std::string> command() {
         const char* env = std::getenv("QUESTIONNAIRE_COMMAND");
-        std::istringstream words(env != nullptr && *env != '\0' ? env : QUESTIONNAIRE_EXE);
-        std::vector<std::string> argv;
-        for (std::string w; words >> w;) argv.push_back(w);
-        return argv;
+        if (env != nullptr && *env != '\0') return {"/bin/sh", "-c", std::string("exec ") + env};
+        return {QUESTIONNAIRE_EXE};
     }
 
     // Stand-ins for a descriptor: a pipe read here, or no stream at all.
