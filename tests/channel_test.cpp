@@ -164,6 +164,19 @@ TEST_F(ChannelRefill, FullTokenEndsWithoutAskingForMore) {
     EXPECT_EQ(streams.readSizes.size(), 1U);
 }
 
+TEST_F(ChannelRefill, ReadOfNoBytesEndsOnlyTheStepWaitingForIt) {
+    // A keyboard's end-of-input key: one request brings nothing, and the
+    // next need asks again, as a console goes on after it.
+    auto& ch = open({{"1\n"}, {""}, {""}, {"\n"}, {"3\n"}});
+    EXPECT_EQ(ch.readInteger(), 1);
+    ch.skipLine();
+    EXPECT_EQ(ch.readInteger(), 0);
+    ch.skipLine();  // ended by the second empty request
+    EXPECT_EQ(ch.readInteger(), 3);  // the blank line is passed over
+    EXPECT_EQ(streams.readSizes.size(), 5U);
+    EXPECT_EQ(ch.ioError(), 0U);
+}
+
 TEST_F(ChannelRefill, FailedReadLatchesButKeepsAPartialToken) {
     auto& ch = open({{" 4"}, {"", 5}, {"6\n"}});
     EXPECT_EQ(ch.readInteger(), 4);

@@ -1,0 +1,227 @@
+// The program on a terminal, as a person meets it: it runs inside tmux, the
+// answers are typed key by key, and what counts is what the screen shows.
+// Run against the Windows executable under wine (QUESTIONNAIRE_COMMAND),
+// the same cases show both platforms' consoles behave alike.
+//
+// When each prompt must appear comes from the dialogue itself over a
+// scripted stream that delivers one typed line per read request: after
+// the k-th line, the screen shows what the program had written by its
+// (k+1)-th request, and nothing of what comes after.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialogue_cases.h"
+#include "questionnaire/dialogue.h"
+#include "scripted_streams.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using dialogue_cases::Case;
+
+// Wine's first start in a prefix is slow; a hang still fails the step.
+constexpr auto deadline = 60s;
+constexpr auto settle = 300ms;
+const std::string endOfInputKey = "C-d";  // a keystroke of its own, not a line
+// Ctrl+Z then Enter, which wine's console in a terminal hands over as an
+// empty line: Ctrl+Z itself is dropped.
+const std::string ctrlZThenEnter = "C-z Enter";
+
+std::string shellQuoted(const std::string& word) {
+    std::string out = "'";
+    for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+    pclose(pipe);
+    return out;
+}
+
+// The program as a shell command: QUESTIONNAIRE_COMMAND, or the executable
+// these tests were built with.
+std::string programCommand() {
+    const char* env = std::getenv("QUESTIONNAIRE_COMMAND");
+    return env != nullptr && *env != '\0' ? env : shellQuoted(QUESTIONNAIRE_EXE);
+}
+
+// One tmux server of its own per terminal, so tests may run side by side.
+class Terminal {
+public:
+    Terminal() {
+        static int count = 0;
+        const std::string id = std::to_string(getpid()) + "-" + std::to_string(++count);
+        tmux_ = "tmux -L questionnaire-console-" + id + " ";
+        statusFile_ = testing::TempDir() + "questionnaire-console-status-" + id;
+        std::remove(statusFile_.c_str());
+        unsetenv("TMUX");
+        // The shell stays after the program, to keep the screen readable.
+        const std::string script =
+            programCommand() + "; echo $? > " + shellQuoted(statusFile_ + ".part") + " && mv " +
+            shellQuoted(statusFile_ + ".part") + " " + shellQuoted(statusFile_) + "; exec sleep 3600";
+        run(tmux_ + "new-session -d -s console -x 250 -y 50 " + shellQuoted(script));
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+    ~Terminal() {
+        run(tmux_ + "kill-server 2>/dev/null");
+        std::remove(statusFile_.c_str());
+    }
+
+    // Each line on the screen, without trailing blanks.
+    std::vector<std::string> screen() const {
+        std::vector<std::string> lines;
+        std::istringstream all(run(tmux_ + "capture-pane -p -t console"));
+        for (std::string line; std::getline(all, line);) {
+            line.erase(line.find_last_not_of(' ') + 1);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    void type(const std::string& keystroke) const {
+        if (keystroke == endOfInputKey || keystroke == ctrlZThenEnter)
+            run(tmux_ + "send-keys -t console " + keystroke);
+        else
+            run(tmux_ + "send-keys -t console -l -- " + shellQuoted(keystroke) + " \\; send-keys -t console Enter");
+    }
+
+    // The program's exit status once it has ended, or -1.
+    int exitStatus() const {
+        std::ifstream file(statusFile_);
+        int status = -1;
+        file >> status;
+        return status;
+    }
+
+private:
+    std::string tmux_;
+    std::string statusFile_;
+};
+
+// The whole lines among the program's first `bytes` bytes of output.
+std::vector<std::string> linesOf(const std::string& output, std::size_t bytes) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = output.find("\r\n", at)) != std::string::npos && end + 2 <= bytes;
+         at = end + 2) {
+        std::string line = output.substr(at, end - at);
+        line.erase(line.find_last_not_of(' ') + 1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Whether `lines` appear on the screen in order, with `next` nowhere after them.
+bool shows(const std::vector<std::string>& screen, const std::vector<std::string>& lines, const std::string* next) {
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        while (at < screen.size() && screen[at] != line) ++at;
+        if (at++ == screen.size()) return false;
+    }
+    for (; next != nullptr && at < screen.size(); ++at)
+        if (screen[at] == *next) return false;
+    return true;
+}
+
+struct Typed {
+    const char* name;
+    std::vector<std::string> keystrokes;  // lines typed, each then Enter, or the end-of-input key
+    std::string output;                   // every byte the program writes
+};
+
+void PrintTo(const Typed& t, std::ostream* os) { *os << t.name; }
+
+class Console : public testing::TestWithParam<Typed> {};
+
+TEST_P(Console, PromptsWaitForTheirAnswersAndTheEndWaitsForALine) {
+    const Typed& t = GetParam();
+    ScriptedStreams model;
+    for (const std::string& k : t.keystrokes)
+        model.steps.push_back({k == endOfInputKey ? "" : k == ctrlZThenEnter ? "\n" : k + "\n"});
+    questionnaire::runQuestionnaire(model);
+    ASSERT_EQ(model.output(), t.output);
+    const std::vector<std::string> all = linesOf(t.output, t.output.size());
+
+    Terminal terminal;
+    const auto expectScreen = [&](std::size_t bytes, const std::string& step) {
+        const std::vector<std::string> lines = linesOf(t.output, bytes);
+        const std::string* next = lines.size() < all.size() ? &all[lines.size()] : nullptr;
+        const auto until = std::chrono::steady_clock::now() + deadline;
+        while (!shows(terminal.screen(), lines, nullptr) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(settle);
+        const std::vector<std::string> screen = terminal.screen();
+        std::string shown;
+        for (const std::string& line : screen) shown += line + "\n";
+        EXPECT_TRUE(shows(screen, lines, next)) << step << ", the screen:\n" << shown;
+    };
+
+    const std::size_t reads = model.outputAtRead.size();
+    expectScreen(model.outputAtRead[0], "before anything is typed");
+    for (std::size_t k = 0; k < reads && k < t.keystrokes.size(); ++k) {
+        terminal.type(t.keystrokes[k]);
+        const std::string step = "after typing \"" + t.keystrokes[k] + "\"";
+        if (HasFailure()) return;  // one hang is enough: each later step would wait out its deadline
+        if (k + 1 < reads) {
+            expectScreen(model.outputAtRead[k + 1], step);
+            EXPECT_EQ(terminal.exitStatus(), -1) << step << ": the program must still be waiting";
+            continue;
+        }
+        const auto until = std::chrono::steady_clock::now() + deadline;
+        while (terminal.exitStatus() < 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(terminal.exitStatus(), 0) << step;
+        expectScreen(t.output.size(), step);
+    }
+}
+
+std::vector<Typed> typedCases() {
+    std::vector<Typed> typed;
+    for (const Case& c : dialogue_cases::terminalCases()) {
+        std::vector<std::string> lines;
+        std::istringstream input(c.input);
+        for (std::string line; std::getline(input, line);) lines.push_back(line);
+        typed.push_back({c.name, lines, c.output});
+    }
+    return typed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Console, testing::ValuesIn(typedCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A terminal's end-of-input key ends only the read waiting for it: at the
+// second answer it gives 0, then the rest of that line is waited for.
+INSTANTIATE_TEST_SUITE_P(
+    EndOfInputKey, Console,
+    testing::Values(Typed{"AtTheSecondAnswer",
+                          {"1", endOfInputKey, "", "1", "2", ""},
+                          dialogue_cases::prompts + dialogue_cases::christian},
+                    Typed{"AtEveryStep",
+                          {endOfInputKey, endOfInputKey, endOfInputKey, endOfInputKey, endOfInputKey,
+                           endOfInputKey, endOfInputKey, endOfInputKey, endOfInputKey},
+                          dialogue_cases::prompts + dialogue_cases::irrational}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only under wine: on a Linux terminal Ctrl+Z is the suspend key.
+INSTANTIATE_TEST_SUITE_P(WineConsole, Console,
+                         testing::Values(Typed{"CtrlZThenEnterIsAnEmptyLine",
+                                               {"1", ctrlZThenEnter, "3", "1", "2", ""},
+                                               dialogue_cases::prompts + dialogue_cases::christian}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
