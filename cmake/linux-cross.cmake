@@ -1,6 +1,11 @@
 # Cross-compiles the Linux program with Debian's cross toolchain for the
-# GNU triplet in cross_triplet (set by the toolchain file that includes this).
+# processor and GNU triplet in cross_processor and cross_triplet (set by the
+# toolchain file that includes this; arm64 when this file is given alone).
 # The built program runs under qemu-user with the toolchain's libraries.
+if(NOT DEFINED cross_triplet)
+  set(cross_processor aarch64)
+  set(cross_triplet aarch64-linux-gnu)
+endif()
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${cross_processor})
 set(CMAKE_C_COMPILER ${cross_triplet}-gcc)

@@ -1,5 +1,9 @@
 # Cross-compiles the Windows console program with Debian's mingw-w64 for
-# the architecture in mingw_arch (set by the toolchain file that includes this).
+# the architecture in mingw_arch (set by the toolchain file that includes
+# this; 64-bit when this file is given alone).
+if(NOT DEFINED mingw_arch)
+  set(mingw_arch x86_64)
+endif()
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${mingw_arch})
 set(CMAKE_C_COMPILER ${mingw_arch}-w64-mingw32-gcc)
