@@ -48,15 +48,20 @@ inline bool readUntil(int fd, std::string& into, std::size_t count, std::chrono:
     return false;
 }
 
+// QUESTIONNAIRE_COMMAND, a shell command line to run instead of the built
+// program (quote a path that holds spaces), or null when it is not set.
+inline const char* commandOverride() {
+    const char* line = std::getenv("QUESTIONNAIRE_COMMAND");
+    return line != nullptr && *line != '\0' ? line : nullptr;
+}
+
 class ChildProcess {
 public:
-    // The command: QUESTIONNAIRE_COMMAND when set, a shell command line
-    // (quote a path that holds spaces) that the shell replaces itself with,
-    // so the child is still the program; else the executable this test was
-    // built with, whatever its path holds.
+    // The command: the override, which the shell replaces itself with so
+    // that the child is still the program; else the executable this test
+    // was built with, whatever its path holds.
     static std::vector<std::string> command() {
-        const char* env = std::getenv("QUESTIONNAIRE_COMMAND");
-        if (env != nullptr && *env != '\0') return {"/bin/sh", "-c", std::string("exec ") + env};
+        if (const char* line = commandOverride()) return {"/bin/sh", "-c", std::string("exec ") + line};
         return {QUESTIONNAIRE_EXE};
     }
 

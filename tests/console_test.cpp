@@ -13,13 +13,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "dialogue_cases.h"
 #include "questionnaire/dialogue.h"
 #include "scripted_streams.h"
@@ -53,11 +53,11 @@ std::string run(const std::string& command) {
     return out;
 }
 
-// The program as a shell command: QUESTIONNAIRE_COMMAND, or the executable
-// these tests were built with.
+// The program as a shell command: the override, or the executable these
+// tests were built with.
 std::string programCommand() {
-    const char* env = std::getenv("QUESTIONNAIRE_COMMAND");
-    return env != nullptr && *env != '\0' ? env : shellQuoted(QUESTIONNAIRE_EXE);
+    const char* line = commandOverride();
+    return line != nullptr ? line : shellQuoted(QUESTIONNAIRE_EXE);
 }
 
 // One tmux server of its own per terminal, so tests may run side by side.

@@ -27,7 +27,7 @@ public:
 
     console::ReadResult read(std::span<std::uint8_t> buffer) override {
         readSizes.push_back(buffer.size());
-        outputAtRead.push_back(outputBytes);
+        outputAtRead.push_back(output().size());
         requestsAfterFailure += failed ? 1 : 0;
         if (steps.empty()) return {0, 0};
         Step& step = steps.front();
@@ -51,7 +51,6 @@ public:
             return failWriteCode;
         }
         writes.emplace_back(bytes.begin(), bytes.end());
-        outputBytes += bytes.size();
         return 0;
     }
 
@@ -67,7 +66,6 @@ public:
     std::deque<Step> steps;
     std::vector<std::size_t> readSizes;  // the size of every read request
     std::vector<std::size_t> outputAtRead;  // how much output the stream had taken at each
-    std::size_t outputBytes = 0;
     std::vector<std::string> writes;     // the bytes of every write request taken
     std::size_t writeRequests = 0;       // including a failed one
     std::size_t failWriteNumber = 0;     // 1-based; 0: no write fails

@@ -9,10 +9,6 @@
 namespace console {
 namespace {
 
-// Whether a failed call only found the stream not ready: the parent may
-// have left the descriptor non-blocking, and it is not ours to change.
-bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
-
 // Sleeps until the descriptor is ready for `events`, or has hung up or
 // failed: the call made next gives the real result either way. Returns 0,
 // or poll's own error code.
@@ -23,16 +19,24 @@ int awaitReady(int fd, short events) {
     return 0;
 }
 
+// After a failed call on `fd`: 0 when the call is to be made again (it was
+// interrupted, or found a stream the parent left non-blocking not ready,
+// which is not ours to change, and it is ready now), else the error code.
+int recover(int fd, short events) {
+    const int error = errno;
+    if (error == EINTR) return 0;
+    if (error == EAGAIN || error == EWOULDBLOCK) return awaitReady(fd, events);
+    return error;
+}
+
 class PosixStreams final : public StandardStreams {
 public:
     ReadResult read(std::span<std::uint8_t> buffer) override {
         for (;;) {
             const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
             if (got >= 0) return {static_cast<std::size_t>(got), 0};
-            int error = errno;
-            if (wouldBlock(error)) error = awaitReady(STDIN_FILENO, POLLIN);
-            // Interrupted, or ready now: ask again.
-            if (error != EINTR && error != 0) return {0, static_cast<std::uint32_t>(error)};
+            if (const int error = recover(STDIN_FILENO, POLLIN); error != 0)
+                return {0, static_cast<std::uint32_t>(error)};
         }
     }
 
@@ -42,9 +46,8 @@ public:
         while (!bytes.empty()) {
             const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
             if (put < 0) {
-                int error = errno;
-                if (wouldBlock(error)) error = awaitReady(STDOUT_FILENO, POLLOUT);
-                if (error != EINTR && error != 0) return static_cast<std::uint32_t>(error);
+                if (const int error = recover(STDOUT_FILENO, POLLOUT); error != 0)
+                    return static_cast<std::uint32_t>(error);
                 continue;
             }
             // A stream that takes nothing would be asked forever, and the
