@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,14 +62,16 @@ std::string programCommand() {
 }
 
 // One tmux server of its own per terminal, so tests may run side by side.
+// Its socket and the status file live in a folder of the terminal's own,
+// removed with it, so that no run leaves anything behind.
 class Terminal {
 public:
     Terminal() {
-        static int count = 0;
-        const std::string id = std::to_string(getpid()) + "-" + std::to_string(++count);
-        tmux_ = "tmux -L questionnaire-console-" + id + " ";
-        statusFile_ = testing::TempDir() + "questionnaire-console-status-" + id;
-        std::remove(statusFile_.c_str());
+        std::string pattern = testing::TempDir() + "questionnaire-console-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no folder for the terminal");
+        folder_ = pattern;
+        tmux_ = "tmux -S " + shellQuoted(folder_ + "/socket") + " ";
+        statusFile_ = folder_ + "/status";
         unsetenv("TMUX");
         // The shell stays after the program, to keep the screen readable.
         const std::string script =
@@ -80,7 +83,7 @@ public:
     Terminal& operator=(const Terminal&) = delete;
     ~Terminal() {
         run(tmux_ + "kill-server 2>/dev/null");
-        std::remove(statusFile_.c_str());
+        run("rm -rf " + shellQuoted(folder_));
     }
 
     // Each line on the screen, without trailing blanks.
@@ -111,6 +114,7 @@ public:
 
 private:
     std::string tmux_;
+    std::string folder_;
     std::string statusFile_;
 };
 

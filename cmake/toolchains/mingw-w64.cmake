@@ -1,8 +1,9 @@
 # Cross-compiles the Windows console program with Debian's mingw-w64 for
-# the architecture in mingw_arch (set by the toolchain file that includes
-# this; 64-bit when this file is given alone).
+# the architecture in mingw_arch, which the toolchain file of each
+# architecture sets before it includes this one.
 if(NOT DEFINED mingw_arch)
-  set(mingw_arch x86_64)
+  message(FATAL_ERROR "mingw-w64.cmake is shared by the Windows toolchain files and names no architecture: "
+                      "give mingw-w64-x86_64.cmake or mingw-w64-i686.cmake")
 endif()
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${mingw_arch})

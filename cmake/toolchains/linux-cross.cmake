@@ -1,10 +1,10 @@
 # Cross-compiles the Linux program with Debian's cross toolchain for the
-# processor and GNU triplet in cross_processor and cross_triplet (set by the
-# toolchain file that includes this; arm64 when this file is given alone).
+# processor and GNU triplet in cross_processor and cross_triplet, which the
+# toolchain file of each architecture sets before it includes this one.
 # The built program runs under qemu-user with the toolchain's libraries.
 if(NOT DEFINED cross_triplet)
-  set(cross_processor aarch64)
-  set(cross_triplet aarch64-linux-gnu)
+  message(FATAL_ERROR "linux-cross.cmake is shared by the Linux toolchain files and names no architecture: "
+                      "give linux-aarch64.cmake or linux-s390x.cmake")
 endif()
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${cross_processor})
