@@ -14,9 +14,17 @@ namespace {
 using questionnaire::Verdict;
 
 constexpr auto keys = std::to_array<std::string_view>({
-    "Mormonism",   "JudaismIslam",      "UnidentifiedHistorical", "Buddhism",
-    "Bahai",       "LiberalismNewAge",  "UnidentifiedIrrational", "RomanCatholicism",
-    "Existential", "BiblicalChristian", "UnidentifiedChristian",
+    "Mormonism",
+    "JudaismIslam",
+    "UnidentifiedHistorical",
+    "Buddhism",
+    "Bahai",
+    "LiberalismNewAge",
+    "UnidentifiedIrrational",
+    "RomanCatholicism",
+    "Existential",
+    "BiblicalChristian",
+    "UnidentifiedChristian",
 });
 static_assert(keys.size() == questionnaire::verdictCount, "one key for every verdict");
 

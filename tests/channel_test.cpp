@@ -171,7 +171,7 @@ TEST_F(ChannelRefill, ReadOfNoBytesEndsOnlyTheStepWaitingForIt) {
     EXPECT_EQ(ch.readInteger(), 1);
     ch.skipLine();
     EXPECT_EQ(ch.readInteger(), 0);
-    ch.skipLine();  // ended by the second empty request
+    ch.skipLine();                   // ended by the second empty request
     EXPECT_EQ(ch.readInteger(), 3);  // the blank line is passed over
     EXPECT_EQ(streams.readSizes.size(), 5U);
     EXPECT_EQ(ch.ioError(), 0U);

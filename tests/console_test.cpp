@@ -74,9 +74,9 @@ public:
         statusFile_ = folder_ + "/status";
         unsetenv("TMUX");
         // The shell stays after the program, to keep the screen readable.
-        const std::string script =
-            programCommand() + "; echo $? > " + shellQuoted(statusFile_ + ".part") + " && mv " +
-            shellQuoted(statusFile_ + ".part") + " " + shellQuoted(statusFile_) + "; exec sleep 3600";
+        const std::string script = programCommand() + "; echo $? > " + shellQuoted(statusFile_ + ".part") + " && mv " +
+                                   shellQuoted(statusFile_ + ".part") + " " + shellQuoted(statusFile_) +
+                                   "; exec sleep 3600";
         run(tmux_ + "new-session -d -s console -x 250 -y 50 " + shellQuoted(script));
     }
     Terminal(const Terminal&) = delete;
@@ -187,8 +187,7 @@ TEST_P(Console, PromptsWaitForTheirAnswersAndTheEndWaitsForALine) {
             continue;
         }
         const auto until = std::chrono::steady_clock::now() + deadline;
-        while (terminal.exitStatus() < 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(50ms);
+        while (terminal.exitStatus() < 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(50ms);
         EXPECT_EQ(terminal.exitStatus(), 0) << step;
         expectScreen(t.output.size(), step);
     }
@@ -210,16 +209,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, Console, testing::ValuesIn(typedCases()),
 
 // A terminal's end-of-input key ends only the read waiting for it: at the
 // second answer it gives 0, then the rest of that line is waited for.
-INSTANTIATE_TEST_SUITE_P(
-    EndOfInputKey, Console,
-    testing::Values(Typed{"AtTheSecondAnswer",
-                          {"1", endOfInputKey, "", "1", "2", ""},
-                          dialogue_cases::prompts + dialogue_cases::christian},
-                    Typed{"AtEveryStep",
-                          {endOfInputKey, endOfInputKey, endOfInputKey, endOfInputKey, endOfInputKey,
-                           endOfInputKey, endOfInputKey, endOfInputKey, endOfInputKey},
-                          dialogue_cases::prompts + dialogue_cases::irrational}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EndOfInputKey, Console,
+                         testing::Values(Typed{"AtTheSecondAnswer",
+                                               {"1", endOfInputKey, "", "1", "2", ""},
+                                               dialogue_cases::prompts + dialogue_cases::christian},
+                                         Typed{
+                                             "AtEveryStep",
+                                             {endOfInputKey, endOfInputKey, endOfInputKey, endOfInputKey, endOfInputKey,
+                                              endOfInputKey, endOfInputKey, endOfInputKey, endOfInputKey},
+                                             dialogue_cases::prompts + dialogue_cases::irrational}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Only under wine: on a Linux terminal Ctrl+Z is the suspend key.
 INSTANTIATE_TEST_SUITE_P(WineConsole, Console,

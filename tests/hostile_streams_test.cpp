@@ -82,7 +82,7 @@ TEST(NonBlockingStreams, InputWhoseAnswersArriveLater) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
         const long ticks = child.cpuTicks();
-        EXPECT_EQ(child.waitExit(200ms), -1);  // waiting, not fallen silent
+        EXPECT_EQ(child.waitExit(200ms), -1);    // waiting, not fallen silent
         EXPECT_LE(child.cpuTicks() - ticks, 5);  // and asleep while it waits
         writeAll(in[1], answers[i]);
         expected += *after[i];

@@ -64,11 +64,11 @@ public:
     }
 
     std::deque<Step> steps;
-    std::vector<std::size_t> readSizes;  // the size of every read request
+    std::vector<std::size_t> readSizes;     // the size of every read request
     std::vector<std::size_t> outputAtRead;  // how much output the stream had taken at each
-    std::vector<std::string> writes;     // the bytes of every write request taken
-    std::size_t writeRequests = 0;       // including a failed one
-    std::size_t failWriteNumber = 0;     // 1-based; 0: no write fails
+    std::vector<std::string> writes;        // the bytes of every write request taken
+    std::size_t writeRequests = 0;          // including a failed one
+    std::size_t failWriteNumber = 0;        // 1-based; 0: no write fails
     std::uint32_t failWriteCode = 0;
     int closes = 0;
     bool failed = false;                   // a request has failed

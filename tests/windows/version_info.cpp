@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
         std::printf("no version information\n");
         return 1;
     }
-    const char* names[] = {"CompanyName",      "FileDescription",  "FileVersion", "InternalName",
-                           "LegalCopyright",   "OriginalFilename", "ProductName", "ProductVersion"};
+    const char* names[] = {"CompanyName",    "FileDescription",  "FileVersion", "InternalName",
+                           "LegalCopyright", "OriginalFilename", "ProductName", "ProductVersion"};
     for (const char* name : names) {
         char path[64];
         std::snprintf(path, sizeof path, "\\StringFileInfo\\040904B0\\%s", name);
@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
     UINT length = 0;
     if (VerQueryValueA(info.data(), "\\", &fixed, &length) != 0 && length >= sizeof(VS_FIXEDFILEINFO)) {
         const auto* f = static_cast<const VS_FIXEDFILEINFO*>(fixed);
-        std::printf("Fixed file version: %u.%u.%u.%u\n", unsigned{HIWORD(f->dwFileVersionMS)}, unsigned{LOWORD(f->dwFileVersionMS)},
-                    unsigned{HIWORD(f->dwFileVersionLS)}, unsigned{LOWORD(f->dwFileVersionLS)});
+        std::printf("Fixed file version: %u.%u.%u.%u\n", unsigned{HIWORD(f->dwFileVersionMS)},
+                    unsigned{LOWORD(f->dwFileVersionMS)}, unsigned{HIWORD(f->dwFileVersionLS)},
+                    unsigned{LOWORD(f->dwFileVersionLS)});
     }
 
     HMODULE module = LoadLibraryExA(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE);
