@@ -71,8 +71,10 @@ public:
 
     // Starts the program with stdinFd as its standard input and stdoutFd
     // (by default a pipe read here) as its standard output; both are closed
-    // here afterwards. Standard error is always a pipe.
-    explicit ChildProcess(int stdinFd, int stdoutFd = outputPipe) {
+    // here afterwards. Standard error is always a pipe. `inChild`, when
+    // given, runs in the child just before the program starts: to set a
+    // limit or a filter that the program inherits.
+    explicit ChildProcess(int stdinFd, int stdoutFd = outputPipe, void (*inChild)() = nullptr) {
         int out[2];
         int err[2];
         if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
@@ -98,6 +100,7 @@ public:
                 close(1);
             dup2(errFd, 2);
             closefrom(3);
+            if (inChild != nullptr) inChild();
             execv(argv[0], argv.data());
             _exit(127);
         }

@@ -3,8 +3,18 @@
 // flat however much input it wades through.
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "child_process.h"
@@ -124,6 +134,91 @@ TEST(NonBlockingStreams, OutputPipeNearlyFullAndReadLater) {
     EXPECT_EQ(all.substr(0, filler), std::string(filler, 'f'));
     EXPECT_EQ(all.substr(filler), dialogue_cases::prompts + dialogue_cases::biblical);
     close(readEnd);
+}
+
+// A wait that itself fails (poll is refused once the process may hold no
+// descriptor) must not end the run: the program naps and asks again.
+TEST(NonBlockingStreams, InputWhoseWaitFails) {
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    setNonBlocking(in[0]);
+    ChildProcess child(in[0]);
+    using namespace dialogue_cases;
+    std::string expected = prompt1;
+    EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
+    EXPECT_EQ(child.waitExit(200ms), -1);
+    const rlimit none{0, 0};
+    ASSERT_EQ(prlimit(child.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
+    const std::string answers[] = {"1\n", "1\n", "1\n", "2\n"};
+    const std::string* after[] = {&prompt2, &prompt3, &prompt4, &biblical};
+    for (int i = 0; i < 4; ++i) {
+        writeAll(in[1], answers[i]);
+        expected += *after[i];
+        EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
+        const long ticks = child.cpuTicks();
+        EXPECT_EQ(child.waitExit(300ms), -1);    // still waiting
+        EXPECT_LE(child.cpuTicks() - ticks, 5);  // and mostly asleep
+    }
+    writeAll(in[1], "\n");
+    EXPECT_EQ(child.waitExit(deadline), 0);
+    EXPECT_EQ(child.readAllOutput(deadline), expected);
+    close(in[1]);
+}
+
+// Standard output a file that may not grow past 100 bytes: the second
+// prompt fits in part, the rest of it is sent and refused, and the run
+// falls silent at once, without waiting for the second answer. (Were the
+// rest of a short write dropped, the request would pass for a success and
+// the program would wait for input that never comes.)
+TEST(FailingOutput, FileAtItsSizeLimit) {
+    char path[] = "/tmp/questionnaire-output-XXXXXX";
+    const int file = mkstemp(path);
+    ASSERT_GE(file, 0);
+    unlink(path);
+    const int kept = dup(file);
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    writeAll(in[1], "1\n");
+    ChildProcess child(in[0], file, [] {
+        const rlimit small{100, 100};
+        setrlimit(RLIMIT_FSIZE, &small);
+    });
+    EXPECT_EQ(child.waitExit(deadline), 0);
+    EXPECT_EQ(child.errorOutput(), "");
+    char written[256];
+    const ssize_t size = pread(kept, written, sizeof written, 0);
+    const std::string whole = dialogue_cases::prompts + dialogue_cases::biblical;
+    EXPECT_EQ(std::string(written, static_cast<std::size_t>(std::max<ssize_t>(size, 0))), whole.substr(0, 100));
+    close(kept);
+    close(in[1]);
+}
+
+// Every write to standard output returns 0, as a seccomp filter can make
+// it do: a stream that takes nothing must end the run, not be asked for
+// ever.
+void writesToStandardOutputTakeNothing() {
+    // The low half of write's first argument, the descriptor.
+    const std::uint32_t fdArgument =
+        offsetof(seccomp_data, args[0]) + (std::endian::native == std::endian::little ? 0 : 4);
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, fdArgument),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0),  // "succeeds" with 0 bytes
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(126);
+}
+
+TEST(FailingOutput, TakesNothing) {
+    SilentInput input;
+    ChildProcess child(input.readEnd(), ChildProcess::outputPipe, writesToStandardOutputTakeNothing);
+    EXPECT_EQ(child.waitExit(10s), 0);
+    EXPECT_EQ(child.readAllOutput(deadline), "");
+    EXPECT_EQ(child.errorOutput(), "");
 }
 
 // Peak resident set of a running process, in KiB.

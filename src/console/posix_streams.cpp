@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,22 +11,29 @@ namespace console {
 namespace {
 
 // Sleeps until the descriptor is ready for `events`, or has hung up or
-// failed: the call made next gives the real result either way. Returns 0,
-// or poll's own error code.
-int awaitReady(int fd, short events) {
+// failed: the call made next gives the real result either way. Should the
+// wait itself fail (no descriptors allowed, no memory), a short nap stands
+// in for it, so that only the stream's own answer can end the run.
+void awaitReady(int fd, short events) {
     pollfd watched{fd, events, 0};
-    while (::poll(&watched, 1, -1) < 0)
-        if (errno != EINTR) return errno;
-    return 0;
+    while (::poll(&watched, 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        const timespec nap{0, 10'000'000};
+        ::nanosleep(&nap, nullptr);
+        return;
+    }
 }
 
 // After a failed call on `fd`: 0 when the call is to be made again (it was
 // interrupted, or found a stream the parent left non-blocking not ready,
-// which is not ours to change, and it is ready now), else the error code.
+// which is not ours to change, and has been waited for), else the error code.
 int recover(int fd, short events) {
     const int error = errno;
     if (error == EINTR) return 0;
-    if (error == EAGAIN || error == EWOULDBLOCK) return awaitReady(fd, events);
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+        awaitReady(fd, events);
+        return 0;
+    }
     return error;
 }
 
@@ -70,9 +78,11 @@ constinit PosixStreams streams;
 }  // namespace
 
 StandardStreams& processStandardStreams() {
-    // A reader that has gone must show up as a failed write (EPIPE),
-    // not as a signal that kills the process with a non-zero status.
-    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));  // nothing to do if it fails
+    // A reader that has gone, or a file at its size limit, must show up as
+    // a failed write (EPIPE, EFBIG), not as a signal that kills the process
+    // with a non-zero status. Nothing to do if either call fails.
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
+    static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
     return streams;
 }
 

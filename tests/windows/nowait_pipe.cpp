@@ -1,0 +1,135 @@
+// Runs a program with a named pipe of the given mode as one of its standard
+// streams, the way a Windows parent may hand one over, and writes what the
+// program wrote to this one's standard output. The answers are 1, 1, 1, 2
+// and an empty line. On standard error: the exit code and the processor
+// time the program used.
+//
+//   nowait_pipe.exe nowait|wait input|output|full-output program.exe
+//
+// input:       the pipe is the program's input, and each line is sent
+//              300 ms after the one before, so the program finds it empty.
+// output:      the pipe is the program's output, with a buffer far smaller
+//              than what the program writes, read only after 300 ms.
+// full-output: the same, but the buffer is filled before the program
+//              starts, so its first write finds no room.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr char answers[] = "1\r\n1\r\n1\r\n2\r\n\r\n";
+constexpr DWORD tinyBuffer = 64;
+
+int fail(const char* what) {
+    std::fprintf(stderr, "nowait_pipe: %s failed (error %lu)\n", what, GetLastError());
+    return 2;
+}
+
+bool writeAll(HANDLE handle, const char* bytes, DWORD size) {
+    while (size > 0) {
+        DWORD put = 0;
+        if (WriteFile(handle, bytes, size, &put, nullptr) == 0) return false;
+        bytes += put;
+        size -= put;
+    }
+    return true;
+}
+
+// Everything until the writer has gone.
+std::string readAll(HANDLE handle) {
+    std::string all;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(handle, buffer, sizeof buffer, &got, nullptr) != 0 && got > 0) all.append(buffer, got);
+    return all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: nowait_pipe.exe nowait|wait input|output|full-output program.exe\n");
+        return 2;
+    }
+    const DWORD wait = std::strcmp(argv[1], "nowait") == 0 ? PIPE_NOWAIT : PIPE_WAIT;
+    const std::string stream = argv[2];
+    const bool input = stream == "input";
+    const bool full = stream == "full-output";
+
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const std::string name = "\\\\.\\pipe\\questionnaire-nowait-" + std::to_string(GetCurrentProcessId());
+    // The program's end of the named pipe, in the chosen mode; this
+    // process opens the other end.
+    const HANDLE server =
+        CreateNamedPipeA(name.c_str(), input ? PIPE_ACCESS_INBOUND : PIPE_ACCESS_OUTBOUND,
+                         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | wait, 1, tinyBuffer, tinyBuffer, 0, &inherited);
+    if (server == INVALID_HANDLE_VALUE) return fail("CreateNamedPipe");
+    const HANDLE client =
+        CreateFileA(name.c_str(), input ? GENERIC_WRITE : GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (client == INVALID_HANDLE_VALUE) return fail("CreateFile");
+
+    // The other stream is an anonymous pipe: the answers all at once, or
+    // the output read as it comes.
+    HANDLE otherRead = nullptr;
+    HANDLE otherWrite = nullptr;
+    if (CreatePipe(&otherRead, &otherWrite, &inherited, 0) == 0) return fail("CreatePipe");
+    SetHandleInformation(input ? otherRead : otherWrite, HANDLE_FLAG_INHERIT, 0);
+
+    std::size_t filler = 0;
+    if (full) {
+        // Fill the buffer until a write takes nothing.
+        char page[tinyBuffer];
+        std::memset(page, 'f', sizeof page);
+        for (DWORD put = 1; put > 0 && filler < (1u << 20); filler += put)
+            if (WriteFile(server, page, sizeof page, &put, nullptr) == 0) return fail("filling the pipe");
+        if (wait == PIPE_WAIT) return fail("a blocking pipe cannot be filled here");
+    }
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input ? server : otherRead;
+    startup.hStdOutput = input ? otherWrite : server;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child{};
+    std::string command = std::string("\"") + argv[3] + "\"";
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child) == 0)
+        return fail("CreateProcess");
+    CloseHandle(server);
+    CloseHandle(input ? otherWrite : otherRead);
+
+    std::string output;
+    if (input) {
+        for (const char* line = answers; *line != '\0';) {
+            const char* end = std::strchr(line, '\n') + 1;
+            Sleep(300);
+            if (!writeAll(client, line, static_cast<DWORD>(end - line))) return fail("writing an answer");
+            line = end;
+        }
+        CloseHandle(client);
+        output = readAll(otherRead);
+    } else {
+        if (!writeAll(otherWrite, answers, sizeof answers - 1)) return fail("writing the answers");
+        CloseHandle(otherWrite);
+        Sleep(300);
+        output = readAll(client);
+        if (output.size() < filler || output.find_first_not_of('f') < filler) return fail("reading the filler");
+        output.erase(0, filler);
+    }
+
+    WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(child.hProcess, &code);
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(child.hProcess, &created, &exited, &kernel, &user);
+    const auto ms = [](FILETIME t) { return ((ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 10000; };
+    // The bytes as they came, with no text-mode translation.
+    if (!writeAll(GetStdHandle(STD_OUTPUT_HANDLE), output.data(), static_cast<DWORD>(output.size())))
+        return fail("writing the output");
+    std::fprintf(stderr, "exit code %lu, processor time %llu ms\n", code, ms(kernel) + ms(user));
+    return 0;
+}
