@@ -6,7 +6,12 @@ include(CheckCXXCompilerFlag)
 # one by default (-fPIE rather than CMake's -fPIC for the library, which
 # would keep its calls from being inlined).
 add_compile_options(-fPIE)
-add_link_options(-pie)
+if(QUESTIONNAIRE_PORTABLE)
+  # The same, with the C library linked in: no loader, no shared library.
+  add_link_options(-static-pie)
+else()
+  add_link_options(-pie)
+endif()
 
 add_compile_options(-fstack-protector-strong -fstack-clash-protection -Wformat -Werror=format-security)
 # Fortified calls need the optimiser to see buffer sizes.

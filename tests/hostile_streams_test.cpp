@@ -142,7 +142,9 @@ TEST(NonBlockingStreams, InputWhoseWaitFails) {
     int in[2];
     ASSERT_EQ(pipe(in), 0);
     setNonBlocking(in[0]);
-    ChildProcess child(in[0]);
+    // In a sanitizer build, the leak check at exit needs descriptors of its
+    // own, which this test takes away; the program allocates nothing.
+    ChildProcess child(in[0], ChildProcess::outputPipe, [] { setenv("ASAN_OPTIONS", "detect_leaks=0", 1); });
     using namespace dialogue_cases;
     std::string expected = prompt1;
     EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
