@@ -76,7 +76,7 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${QUESTIONNAIRE_MAINTAINER}
 %define _build_id_links none
 %define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
-%define clamp_mtime_to_source_epoch 1")
+%define clamp_mtime_to_source_date_epoch 1")
 
 # The portable program: one top folder laid out as a prefix.
 if(QUESTIONNAIRE_PORTABLE)
