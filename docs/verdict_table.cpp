@@ -13,21 +13,6 @@ namespace {
 
 using questionnaire::Verdict;
 
-constexpr auto keys = std::to_array<std::string_view>({
-    "Mormonism",
-    "JudaismIslam",
-    "UnidentifiedHistorical",
-    "Buddhism",
-    "Bahai",
-    "LiberalismNewAge",
-    "UnidentifiedIrrational",
-    "RomanCatholicism",
-    "Existential",
-    "BiblicalChristian",
-    "UnidentifiedChristian",
-});
-static_assert(keys.size() == questionnaire::verdictCount, "one key for every verdict");
-
 // Markdown would read the asterisks as emphasis and a bar as a column.
 std::string escaped(std::string_view text) {
     std::string out;
@@ -65,13 +50,14 @@ int main() {
                  "The rules themselves are drawn in [rules.md](rules.md).\n\n"
                  "## How many of the 192 in-range combinations reach each verdict\n\n"
                  "| verdict | combinations |\n|---|---:|\n";
-    for (std::size_t v = 0; v < keys.size(); ++v) std::cout << "| `" << keys[v] << "` | " << counts[v] << " |\n";
+    for (std::size_t v = 0; v < counts.size(); ++v)
+        std::cout << "| `" << questionnaire::verdictKey(static_cast<Verdict>(v)) << "` | " << counts[v] << " |\n";
 
     std::cout << "\n## Every combination\n\n"
                  "| truth | history | miracle | resurrection | verdict | text |\n|---:|---:|---:|---:|---|---|\n";
     for (const Row& row : rows) {
         std::cout << "| " << row.truth << " | " << row.history << " | " << row.miracle << " | " << row.resurrection
-                  << " | `" << keys[static_cast<std::size_t>(row.verdict)] << "` | "
+                  << " | `" << questionnaire::verdictKey(row.verdict) << "` | "
                   << escaped(questionnaire::verdictText(row.verdict)) << " |\n";
     }
     return 0;

@@ -5,6 +5,7 @@
 // instead of stopping it.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -20,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "dialogue_cases.h"
 
 // Writes every byte to a descriptor, as a person typing or a file being fed.
 inline void writeAll(int fd, std::string_view bytes) {
@@ -188,3 +191,24 @@ private:
     int status_ = -1;
     std::string output_;
 };
+
+// The standard run answered one line at a time over `input`, as a person
+// would: each prompt must have arrived before its answer is sent, and the
+// verdict before the final line. `waiting(step)` runs before each of the
+// five lines (answers 0 to 3, then the final line) to check how the
+// program waits. The run must then end with status 0 and nothing more.
+template <class Waiting>
+void answerStandardRunLineByLine(ChildProcess& child, int input, std::chrono::milliseconds deadline, Waiting waiting) {
+    using namespace dialogue_cases;
+    const std::string lines[] = {"1\n", "1\n", "1\n", "2\n", "\n"};
+    const std::string* after[] = {&prompt2, &prompt3, &prompt4, &biblical};
+    std::string expected = prompt1;
+    for (std::size_t step = 0; step < std::size(lines); ++step) {
+        EXPECT_EQ(child.readOutput(expected.size(), deadline), expected) << "before line " << step;
+        waiting(step);
+        writeAll(input, lines[step]);
+        if (step < std::size(after)) expected += *after[step];
+    }
+    EXPECT_EQ(child.waitExit(deadline), 0);
+    EXPECT_EQ(child.readAllOutput(deadline), expected);
+}

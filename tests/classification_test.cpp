@@ -9,8 +9,11 @@ namespace {
 using questionnaire::Answers;
 using questionnaire::Verdict;
 
+// The four answers, then the codes classify must set (focus, family) and
+// the verdict it must pick.
 struct ClassCase {
     std::int16_t truth, history, miracle, resurrection;
+    std::int16_t focus, family;
     Verdict verdict;
 };
 
@@ -24,8 +27,8 @@ TEST_P(Classification, PicksVerdictAndSetsCodes) {
     const ClassCase& c = GetParam();
     Answers a{c.truth, c.history, c.miracle, c.resurrection};
     EXPECT_EQ(questionnaire::classify(a), c.verdict);
-    EXPECT_EQ(a.focus, c.truth == 1 && c.history == 1 ? 1 : 2);
-    EXPECT_EQ(a.family, c.resurrection == 2 ? 2 : 1);
+    EXPECT_EQ(a.focus, c.focus);
+    EXPECT_EQ(a.family, c.family);
     // The answers themselves are left alone.
     EXPECT_EQ(a.truth, c.truth);
     EXPECT_EQ(a.resurrection, c.resurrection);
@@ -34,28 +37,41 @@ TEST_P(Classification, PicksVerdictAndSetsCodes) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, Classification,
     testing::Values(
-        ClassCase{1, 1, 1, 2, Verdict::BiblicalChristian}, ClassCase{1, 1, 1, 1, Verdict::UnidentifiedHistorical},
-        ClassCase{1, 1, 3, 1, Verdict::Mormonism}, ClassCase{1, 1, 2, 1, Verdict::JudaismIslam},
-        ClassCase{1, 1, 3, 3, Verdict::UnidentifiedHistorical}, ClassCase{1, 1, 4, 3, Verdict::UnidentifiedHistorical},
-        ClassCase{2, 3, 4, 3, Verdict::LiberalismNewAge}, ClassCase{2, 1, 2, 1, Verdict::Buddhism},
-        ClassCase{1, 2, 3, 3, Verdict::Bahai}, ClassCase{3, 2, 2, 2, Verdict::RomanCatholicism},
-        ClassCase{3, 4, 2, 2, Verdict::Existential}, ClassCase{3, 4, 1, 2, Verdict::Existential},
-        ClassCase{1, 1, 2, 2, Verdict::UnidentifiedChristian}, ClassCase{0, 0, 0, 0, Verdict::UnidentifiedIrrational},
-        ClassCase{5, 5, 5, 2, Verdict::UnidentifiedChristian}, ClassCase{2, 2, 4, 0, Verdict::UnidentifiedIrrational},
-        ClassCase{1, 1, 3, -1, Verdict::UnidentifiedHistorical}, ClassCase{2, 2, 2, 4, Verdict::Buddhism},
-        ClassCase{-1, 1, 2, 1, Verdict::Buddhism},
+        ClassCase{1, 1, 1, 2, 1, 2, Verdict::BiblicalChristian},
+        ClassCase{1, 1, 1, 1, 1, 1, Verdict::UnidentifiedHistorical}, ClassCase{1, 1, 3, 1, 1, 1, Verdict::Mormonism},
+        ClassCase{1, 1, 2, 1, 1, 1, Verdict::JudaismIslam},
+        ClassCase{1, 1, 3, 3, 1, 1, Verdict::UnidentifiedHistorical},
+        ClassCase{1, 1, 4, 3, 1, 1, Verdict::UnidentifiedHistorical},
+        ClassCase{2, 3, 4, 3, 2, 1, Verdict::LiberalismNewAge}, ClassCase{2, 1, 2, 1, 2, 1, Verdict::Buddhism},
+        ClassCase{1, 2, 3, 3, 2, 1, Verdict::Bahai}, ClassCase{3, 2, 2, 2, 2, 2, Verdict::RomanCatholicism},
+        ClassCase{3, 4, 2, 2, 2, 2, Verdict::Existential}, ClassCase{3, 4, 1, 2, 2, 2, Verdict::Existential},
+        ClassCase{1, 1, 2, 2, 1, 2, Verdict::UnidentifiedChristian},
+        ClassCase{0, 0, 0, 0, 2, 1, Verdict::UnidentifiedIrrational},
+        ClassCase{5, 5, 5, 2, 2, 2, Verdict::UnidentifiedChristian},
+        ClassCase{2, 2, 4, 0, 2, 1, Verdict::UnidentifiedIrrational},
+        ClassCase{1, 1, 3, -1, 1, 1, Verdict::UnidentifiedHistorical}, ClassCase{2, 2, 2, 4, 2, 1, Verdict::Buddhism},
+        ClassCase{-1, 1, 2, 1, 2, 1, Verdict::Buddhism},
         // Every comparison is an equality: a value just outside the one a
         // test names fails that test and falls through to its group's catch-all.
-        ClassCase{1, 0, 3, 1, Verdict::Bahai}, ClassCase{1, 1, 3, 0, Verdict::UnidentifiedHistorical},
-        ClassCase{1, 1, 4, 1, Verdict::UnidentifiedHistorical}, ClassCase{1, 1, 2, 0, Verdict::UnidentifiedHistorical},
-        ClassCase{1, 1, 2, 3, Verdict::UnidentifiedHistorical}, ClassCase{2, 2, 1, 3, Verdict::UnidentifiedIrrational},
-        ClassCase{2, 2, 5, 3, Verdict::UnidentifiedIrrational}, ClassCase{2, 2, 4, 4, Verdict::UnidentifiedIrrational},
-        ClassCase{3, 3, 2, 2, Verdict::UnidentifiedChristian}, ClassCase{3, 2, 1, 2, Verdict::UnidentifiedChristian},
-        ClassCase{3, 2, 3, 2, Verdict::UnidentifiedChristian}, ClassCase{2, 4, 1, 2, Verdict::UnidentifiedChristian},
-        ClassCase{4, 4, 1, 2, Verdict::UnidentifiedChristian}, ClassCase{3, 5, 1, 2, Verdict::UnidentifiedChristian},
-        ClassCase{3, 3, 1, 2, Verdict::UnidentifiedChristian}, ClassCase{0, 1, 1, 2, Verdict::UnidentifiedChristian},
-        ClassCase{2, 1, 1, 2, Verdict::UnidentifiedChristian}, ClassCase{1, 0, 1, 2, Verdict::UnidentifiedChristian},
-        ClassCase{1, 2, 1, 2, Verdict::UnidentifiedChristian}, ClassCase{1, 1, 0, 2, Verdict::UnidentifiedChristian}));
+        ClassCase{1, 0, 3, 1, 2, 1, Verdict::Bahai}, ClassCase{1, 1, 3, 0, 1, 1, Verdict::UnidentifiedHistorical},
+        ClassCase{1, 1, 4, 1, 1, 1, Verdict::UnidentifiedHistorical},
+        ClassCase{1, 1, 2, 0, 1, 1, Verdict::UnidentifiedHistorical},
+        ClassCase{1, 1, 2, 3, 1, 1, Verdict::UnidentifiedHistorical},
+        ClassCase{2, 2, 1, 3, 2, 1, Verdict::UnidentifiedIrrational},
+        ClassCase{2, 2, 5, 3, 2, 1, Verdict::UnidentifiedIrrational},
+        ClassCase{2, 2, 4, 4, 2, 1, Verdict::UnidentifiedIrrational},
+        ClassCase{3, 3, 2, 2, 2, 2, Verdict::UnidentifiedChristian},
+        ClassCase{3, 2, 1, 2, 2, 2, Verdict::UnidentifiedChristian},
+        ClassCase{3, 2, 3, 2, 2, 2, Verdict::UnidentifiedChristian},
+        ClassCase{2, 4, 1, 2, 2, 2, Verdict::UnidentifiedChristian},
+        ClassCase{4, 4, 1, 2, 2, 2, Verdict::UnidentifiedChristian},
+        ClassCase{3, 5, 1, 2, 2, 2, Verdict::UnidentifiedChristian},
+        ClassCase{3, 3, 1, 2, 2, 2, Verdict::UnidentifiedChristian},
+        ClassCase{0, 1, 1, 2, 2, 2, Verdict::UnidentifiedChristian},
+        ClassCase{2, 1, 1, 2, 2, 2, Verdict::UnidentifiedChristian},
+        ClassCase{1, 0, 1, 2, 2, 2, Verdict::UnidentifiedChristian},
+        ClassCase{1, 2, 1, 2, 2, 2, Verdict::UnidentifiedChristian},
+        ClassCase{1, 1, 0, 2, 1, 2, Verdict::UnidentifiedChristian}));
 
 TEST(Classification, CountsOverAllInRangeAnswers) {
     std::map<Verdict, int> counts;

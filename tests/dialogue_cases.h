@@ -16,7 +16,9 @@ inline const std::string prompt3 = "The religion has a view of miracle; express 
 inline const std::string prompt4 = "The religion has a view of death and resurrection; express it as 1, 2, or 3:0\r\n";
 inline const std::string prompts = prompt1 + prompt2 + prompt3 + prompt4;
 
-inline std::string verdictLine(const std::string& text) { return text + "  Hit return key to end programme.\r\n"; }
+// What follows the verdict's text on its line, written by a write of its own.
+inline const std::string closing = "  Hit return key to end programme.\r\n";
+inline std::string verdictLine(const std::string& text) { return text + closing; }
 
 inline const std::string biblical =
     verdictLine("This is the true, biblical Christian faith, objectively established by Jesus Christ Himself.");

@@ -36,7 +36,7 @@ TEST(DialogueRequests, StandardRunTakesOneReadAndSixWrites) {
     EXPECT_EQ(streams.writes[0], dialogue_cases::prompt1);
     EXPECT_EQ(streams.writes[4],
               "This is the true, biblical Christian faith, objectively established by Jesus Christ Himself.");
-    EXPECT_EQ(streams.writes[5], "  Hit return key to end programme.\r\n");
+    EXPECT_EQ(streams.writes[5], dialogue_cases::closing);
 }
 
 TEST(DialogueRequests, EveryAnswerWaitsForItsOwnLine) {

@@ -46,7 +46,6 @@ TEST_P(FaultAtEveryRequest, LeavesExactlyWhatCameBefore) {
     EXPECT_EQ(streams.requestsAfterFailure, 0U);
 }
 
-const std::string closing = "  Hit return key to end programme.\r\n";
 const std::string verdict = biblical.substr(0, biblical.size() - closing.size());
 
 INSTANTIATE_TEST_SUITE_P(

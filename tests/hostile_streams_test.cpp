@@ -79,29 +79,21 @@ TEST(FailingInput, Directory) {
 // as for blocking ones, asleep, and never change their flags.
 void setNonBlocking(int fd) { ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0); }
 
+// Waits a while before the next line is sent: the program must still be
+// running, and asleep.
+void expectAsleepWhileWaiting(ChildProcess& child) {
+    const long ticks = child.cpuTicks();
+    EXPECT_EQ(child.waitExit(200ms), -1);    // waiting, not fallen silent
+    EXPECT_LE(child.cpuTicks() - ticks, 5);  // and asleep while it waits
+}
+
 TEST(NonBlockingStreams, InputWhoseAnswersArriveLater) {
     int in[2];
     ASSERT_EQ(pipe(in), 0);
     setNonBlocking(in[0]);
     const int shared = dup(in[0]);  // the same open stream, to look at its flags afterwards
     ChildProcess child(in[0]);
-    using namespace dialogue_cases;
-    const std::string answers[] = {"1\n", "1\n", "1\n", "2\n"};
-    const std::string* after[] = {&prompt2, &prompt3, &prompt4, &biblical};
-    std::string expected = prompt1;
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
-        const long ticks = child.cpuTicks();
-        EXPECT_EQ(child.waitExit(200ms), -1);    // waiting, not fallen silent
-        EXPECT_LE(child.cpuTicks() - ticks, 5);  // and asleep while it waits
-        writeAll(in[1], answers[i]);
-        expected += *after[i];
-    }
-    EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
-    EXPECT_EQ(child.waitExit(200ms), -1);
-    writeAll(in[1], "\n");
-    EXPECT_EQ(child.waitExit(deadline), 0);
-    EXPECT_EQ(child.readAllOutput(deadline), expected);
+    answerStandardRunLineByLine(child, in[1], deadline, [&](std::size_t) { expectAsleepWhileWaiting(child); });
     EXPECT_NE(fcntl(shared, F_GETFL) & O_NONBLOCK, 0);
     close(shared);
     close(in[1]);
@@ -145,25 +137,15 @@ TEST(NonBlockingStreams, InputWhoseWaitFails) {
     // In a sanitizer build, the leak check at exit needs descriptors of its
     // own, which this test takes away; the program allocates nothing.
     ChildProcess child(in[0], ChildProcess::outputPipe, [] { setenv("ASAN_OPTIONS", "detect_leaks=0", 1); });
-    using namespace dialogue_cases;
-    std::string expected = prompt1;
-    EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
-    EXPECT_EQ(child.waitExit(200ms), -1);
-    const rlimit none{0, 0};
-    ASSERT_EQ(prlimit(child.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
-    const std::string answers[] = {"1\n", "1\n", "1\n", "2\n"};
-    const std::string* after[] = {&prompt2, &prompt3, &prompt4, &biblical};
-    for (int i = 0; i < 4; ++i) {
-        writeAll(in[1], answers[i]);
-        expected += *after[i];
-        EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
-        const long ticks = child.cpuTicks();
-        EXPECT_EQ(child.waitExit(300ms), -1);    // still waiting
-        EXPECT_LE(child.cpuTicks() - ticks, 5);  // and mostly asleep
-    }
-    writeAll(in[1], "\n");
-    EXPECT_EQ(child.waitExit(deadline), 0);
-    EXPECT_EQ(child.readAllOutput(deadline), expected);
+    answerStandardRunLineByLine(child, in[1], deadline, [&](std::size_t step) {
+        if (step == 0) {
+            // Asleep in its wait by now; from here on, poll is refused.
+            EXPECT_EQ(child.waitExit(200ms), -1);
+            const rlimit none{0, 0};
+            ASSERT_EQ(prlimit(child.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
+        }
+        expectAsleepWhileWaiting(child);
+    });
     close(in[1]);
 }
 

@@ -69,24 +69,12 @@ TEST(ProgramDialogue, PromptsArriveBeforeAnswersAndTheEndWaitsForALine) {
     int in[2];
     ASSERT_EQ(pipe(in), 0);
     ChildProcess child(in[0]);
-    using namespace dialogue_cases;
-    std::string expected = prompt1;
-    EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
-    const std::string answers[] = {"1\n", "1\n", "1\n"};
-    const std::string* next[] = {&prompt2, &prompt3, &prompt4};
-    for (int i = 0; i < 3; ++i) {
-        writeAll(in[1], answers[i]);
-        expected += *next[i];
-        EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
-    }
-    writeAll(in[1], "2\n");
-    expected += biblical;
-    EXPECT_EQ(child.readOutput(expected.size(), deadline), expected);
-    // The final wait: still running with no line to read.
-    EXPECT_EQ(child.waitExit(300ms), -1);
-    writeAll(in[1], "\n");
-    EXPECT_EQ(child.waitExit(deadline), 0);
-    EXPECT_EQ(child.readAllOutput(deadline), expected);
+    answerStandardRunLineByLine(child, in[1], deadline, [&](std::size_t step) {
+        // The final wait: still running with no line to read.
+        if (step == 4) {
+            EXPECT_EQ(child.waitExit(300ms), -1);
+        }
+    });
     close(in[1]);
 }
 

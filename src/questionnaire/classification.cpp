@@ -5,20 +5,43 @@
 namespace questionnaire {
 namespace {
 
-constexpr auto texts = std::to_array<std::string_view>({
-    "Mormonism fails for want of objective proof.",
-    "Judaism and Islam fail for want of objective proof.",
-    "*** Unidentified non-Christian religious position having historical focus but no adequate proof of its claims.",
-    "Buddhism, whether Hinayana or Mahayana, fails for lack of adequate proof of its claims.",
-    "Bahai fails for lack of objective proof.",
-    "Religious liberalism, scientific rationalism, and the New Age fail for want of objective proof.",
-    "*** Unidentified non-Christian religious position of an irrational character.",
-    "Roman Catholicism provides a less than adequate Christian theology.",
-    "Existential varieties of Christianity neglect its essential character as objective truth.",
-    "This is the true, biblical Christian faith, objectively established by Jesus Christ Himself.",
-    " * * * Unidentified, and probably doubtful, Christian theological position . ",
+// Every verdict with its key and its text, side by side, in the order of
+// the enum: the compiler checks that each row stands where its verdict
+// points, so a verdict added in the wrong place cannot shift the others.
+struct Entry {
+    Verdict verdict;
+    std::string_view key;
+    std::string_view text;
+};
+constexpr auto entries = std::to_array<Entry>({
+    {Verdict::Mormonism, "Mormonism", "Mormonism fails for want of objective proof."},
+    {Verdict::JudaismIslam, "JudaismIslam", "Judaism and Islam fail for want of objective proof."},
+    {Verdict::UnidentifiedHistorical, "UnidentifiedHistorical",
+     "*** Unidentified non-Christian religious position having historical focus but no adequate proof of its "
+     "claims."},
+    {Verdict::Buddhism, "Buddhism",
+     "Buddhism, whether Hinayana or Mahayana, fails for lack of adequate proof of its claims."},
+    {Verdict::Bahai, "Bahai", "Bahai fails for lack of objective proof."},
+    {Verdict::LiberalismNewAge, "LiberalismNewAge",
+     "Religious liberalism, scientific rationalism, and the New Age fail for want of objective proof."},
+    {Verdict::UnidentifiedIrrational, "UnidentifiedIrrational",
+     "*** Unidentified non-Christian religious position of an irrational character."},
+    {Verdict::RomanCatholicism, "RomanCatholicism",
+     "Roman Catholicism provides a less than adequate Christian theology."},
+    {Verdict::Existential, "Existential",
+     "Existential varieties of Christianity neglect its essential character as objective truth."},
+    {Verdict::BiblicalChristian, "BiblicalChristian",
+     "This is the true, biblical Christian faith, objectively established by Jesus Christ Himself."},
+    {Verdict::UnidentifiedChristian, "UnidentifiedChristian",
+     " * * * Unidentified, and probably doubtful, Christian theological position . "},
 });
-static_assert(texts.size() == verdictCount, "one text for every verdict");
+
+constexpr bool eachInItsPlace() {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (static_cast<std::size_t>(entries[i].verdict) != i) return false;
+    return true;
+}
+static_assert(entries.size() == verdictCount && eachInItsPlace(), "one entry for every verdict, in the enum's order");
 
 // Non-Christian positions whose truth and history answers are both 1.
 Verdict historical(const Answers& a) {
@@ -52,6 +75,8 @@ Verdict classify(Answers& answers) {
     return answers.focus == 1 ? historical(answers) : irrational(answers);
 }
 
-std::string_view verdictText(Verdict verdict) { return texts[static_cast<std::size_t>(verdict)]; }
+std::string_view verdictText(Verdict verdict) { return entries[static_cast<std::size_t>(verdict)].text; }
+
+std::string_view verdictKey(Verdict verdict) { return entries[static_cast<std::size_t>(verdict)].key; }
 
 }  // namespace questionnaire

@@ -22,7 +22,7 @@ enum class Verdict {
 };
 
 // How many verdicts there are: the last key's value plus one, so a key added
-// or dropped above it changes the count, and every table of verdicts is
+// or dropped above it changes the count, and the table of verdicts is
 // checked against it at compile time.
 inline constexpr std::size_t verdictCount = static_cast<std::size_t>(Verdict::UnidentifiedChristian) + 1;
 
@@ -32,5 +32,8 @@ Verdict classify(Answers& answers);
 
 // The fixed sentence of a verdict, without a line end.
 std::string_view verdictText(Verdict verdict);
+
+// The verdict's name as the enum spells it, for documents and tests.
+std::string_view verdictKey(Verdict verdict);
 
 }  // namespace questionnaire

@@ -70,7 +70,7 @@ Run model(const std::string& input, std::size_t split) {
         } else {
             questionnaire::Answers a{answers[0], answers[1], answers[2], answers[3]};
             run.writes.emplace_back(questionnaire::verdictText(questionnaire::classify(a)));
-            run.writes.emplace_back("  Hit return key to end programme.\r\n");
+            run.writes.push_back(dialogue_cases::closing);
         }
         // The rest of the line; after the verdict, the wait for the return key.
         for (int c = next(); c >= 0 && c != 0x1A; c = next()) {
