@@ -1,6 +1,6 @@
 #include "questionnaire/classification.h"
 
-#include <array>
+#include <iterator>
 
 namespace questionnaire {
 namespace {
@@ -13,7 +13,7 @@ struct Entry {
     std::string_view key;
     std::string_view text;
 };
-constexpr auto entries = std::to_array<Entry>({
+constexpr Entry entries[] = {
     {Verdict::Mormonism, "Mormonism", "Mormonism fails for want of objective proof."},
     {Verdict::JudaismIslam, "JudaismIslam", "Judaism and Islam fail for want of objective proof."},
     {Verdict::UnidentifiedHistorical, "UnidentifiedHistorical",
@@ -34,14 +34,15 @@ constexpr auto entries = std::to_array<Entry>({
      "This is the true, biblical Christian faith, objectively established by Jesus Christ Himself."},
     {Verdict::UnidentifiedChristian, "UnidentifiedChristian",
      " * * * Unidentified, and probably doubtful, Christian theological position . "},
-});
+};
 
 constexpr bool eachInItsPlace() {
-    for (std::size_t i = 0; i < entries.size(); ++i)
+    for (std::size_t i = 0; i < std::size(entries); ++i)
         if (static_cast<std::size_t>(entries[i].verdict) != i) return false;
     return true;
 }
-static_assert(entries.size() == verdictCount && eachInItsPlace(), "one entry for every verdict, in the enum's order");
+static_assert(std::size(entries) == verdictCount && eachInItsPlace(),
+              "one entry for every verdict, in the enum's order");
 
 // Non-Christian positions whose truth and history answers are both 1.
 Verdict historical(const Answers& a) {
