@@ -1,6 +1,7 @@
 #include "console/console_channel.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "console/token.h"
 
@@ -56,7 +57,7 @@ void ConsoleChannel::writeInteger(std::int32_t value) {
     std::array<char, 11> digits{};
     std::size_t first = digits.size();
     do {
-        digits[--first] = static_cast<char>('0' + magnitude % 10);
+        digits[--first] = static_cast<char>('0' + (magnitude % 10));
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0) digits[--first] = '-';
@@ -91,8 +92,10 @@ int ConsoleChannel::skipWhile(Predicate keepGoing) {
         // so look at all of them at once, without a branch per byte.
         const auto rest = std::span(input_).subspan(inputPos_, inputEnd_ - inputPos_);
         // (A byte-wide flag keeps the vectorised loop free of widening.)
-        std::uint8_t stops = 0;
-        for (const std::uint8_t b : rest) stops |= keepGoing(b) ? 0 : 1;
+        const std::uint8_t stops =
+            std::accumulate(rest.begin(), rest.end(), std::uint8_t{0}, [keepGoing](std::uint8_t any, std::uint8_t b) {
+                return static_cast<std::uint8_t>(any | (keepGoing(b) ? 0 : 1));
+            });
         if (stops == 0) {
             inputPos_ = inputEnd_;
             continue;

@@ -13,6 +13,21 @@ int digitValue(std::uint8_t byte, unsigned base) {
     return -1;
 }
 
+// The value of a run of digits in the given base, or nothing when one is
+// not a digit or the value passes the limit. The value never exceeds the
+// limit between digits, so it cannot overflow 64 bits however many leading
+// zeros come first.
+std::optional<std::uint64_t> magnitudeOf(std::span<const std::uint8_t> digits, unsigned base, std::uint64_t limit) {
+    std::uint64_t magnitude = 0;
+    for (const std::uint8_t byte : digits) {
+        const int digit = digitValue(byte, base);
+        if (digit < 0) return std::nullopt;
+        magnitude = magnitude * base + static_cast<unsigned>(digit);
+        if (magnitude > limit) return std::nullopt;
+    }
+    return magnitude;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> convertToken(std::span<const std::uint8_t> token) {
@@ -29,18 +44,10 @@ std::optional<std::int32_t> convertToken(std::span<const std::uint8_t> token) {
         token = token.subspan(1);
     }
     if (token.empty()) return std::nullopt;
-
-    // The magnitude never exceeds the limit between digits, so it cannot
-    // overflow 64 bits however many leading zeros come first.
-    std::uint64_t magnitude = 0;
-    for (const std::uint8_t byte : token) {
-        const int digit = digitValue(byte, base);
-        if (digit < 0) return std::nullopt;
-        magnitude = magnitude * base + static_cast<unsigned>(digit);
-        if (magnitude > limit) return std::nullopt;
-    }
+    const auto magnitude = magnitudeOf(token, base, limit);
+    if (!magnitude) return std::nullopt;
     // Hexadecimal gives a 32-bit pattern; the sign negates it in two's complement.
-    std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
+    std::uint32_t bits = static_cast<std::uint32_t>(*magnitude);
     if (negative) bits = 0U - bits;
     return static_cast<std::int32_t>(bits);
 }

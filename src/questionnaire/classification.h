@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "questionnaire/answers.h"
 
 namespace questionnaire {
 
-enum class Verdict {
+enum class Verdict : std::uint8_t {
     Mormonism,
     JudaismIslam,
     UnidentifiedHistorical,

@@ -10,8 +10,11 @@
 namespace questionnaire {
 namespace {
 
+// Which of the answers a question fills in.
+using AnswerField = std::int16_t Answers::*;
+
 struct Question {
-    std::int16_t Answers::*field;
+    AnswerField field;
     std::string_view prompt;
 };
 
