@@ -219,7 +219,12 @@ long peakResidentKiB(pid_t pid) {
 long standardRunWith(const std::string& before, char fill, std::size_t filler, const std::string& after) {
     int in[2];
     EXPECT_EQ(pipe(in), 0);
-    ChildProcess child(in[0]);
+    // In a sanitizer build, the fake stack frames that catch a use after
+    // return take memory of their own that grows with the calls made; newer
+    // runtimes check for it by default, older ones do not. Off, the figure
+    // is the program's alone whichever runtime the compiler brought.
+    ChildProcess child(in[0], ChildProcess::outputPipe,
+                       [] { setenv("ASAN_OPTIONS", "detect_stack_use_after_return=0", 1); });
     writeAll(in[1], before);
     const std::string chunk(1 << 16, fill);
     for (std::size_t sent = 0; sent < filler; sent += chunk.size())
