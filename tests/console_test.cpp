@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -34,8 +35,7 @@ using dialogue_cases::Case;
 constexpr auto deadline = 60s;
 constexpr auto settle = 300ms;
 const std::string endOfInputKey = "C-d";  // a keystroke of its own, not a line
-// Ctrl+Z then Enter, which wine's console in a terminal hands over as an
-// empty line: Ctrl+Z itself is dropped.
+// Ctrl+Z then Enter, the end of input on a Windows console.
 const std::string ctrlZThenEnter = "C-z Enter";
 
 std::string shellQuoted(const std::string& word) {
@@ -144,52 +144,103 @@ bool shows(const std::vector<std::string>& screen, const std::vector<std::string
 
 struct Typed {
     const char* name;
-    std::vector<std::string> keystrokes;  // lines typed, each then Enter, or the end-of-input key
-    std::string output;                   // every byte the program writes
+    std::vector<std::string> keystrokes;  // lines typed, each then Enter, or one of the keys above
+    // Every byte the program writes, for each way the console may hand the
+    // keystrokes over (see readingsOf): one, or two with Ctrl+Z then Enter.
+    std::vector<std::string> outputs;
 };
 
 void PrintTo(const Typed& t, std::ostream* os) { *os << t.name; }
+
+// What a keystroke may reach the program as. A line arrives with its LF and
+// the end-of-input key as a read that brings nothing. Ctrl+Z then Enter is
+// the console's to hand over: as an empty line (wine 8, whose terminal drops
+// Ctrl+Z) or as the byte 0x1A (wine 10, which takes the key itself), which
+// ends the input for good.
+std::vector<std::string> readingsOf(const std::string& keystroke) {
+    if (keystroke == endOfInputKey) return {""};
+    if (keystroke == ctrlZThenEnter) return {"\n", "\x1a\r\n"};
+    return {keystroke + "\n"};
+}
+
+// One way the program may take the keystrokes: all it writes, and how much
+// of that it has written by each read request.
+struct Outcome {
+    std::string output;
+    std::vector<std::size_t> outputAtRead;
+};
+
+// The program's outcome when every ambiguous keystroke reaches it as its
+// `reading`-th reading, from the dialogue over a scripted stream.
+Outcome outcomeOf(const std::vector<std::string>& keystrokes, std::size_t reading) {
+    ScriptedStreams model;
+    for (const std::string& k : keystrokes) {
+        const std::vector<std::string> readings = readingsOf(k);
+        model.steps.push_back({readings[std::min(reading, readings.size() - 1)]});
+    }
+    questionnaire::runQuestionnaire(model);
+    return {model.output(), model.outputAtRead};
+}
 
 class Console : public testing::TestWithParam<Typed> {};
 
 TEST_P(Console, PromptsWaitForTheirAnswersAndTheEndWaitsForALine) {
     const Typed& t = GetParam();
-    ScriptedStreams model;
-    for (const std::string& k : t.keystrokes)
-        model.steps.push_back({k == endOfInputKey ? "" : k == ctrlZThenEnter ? "\n" : k + "\n"});
-    questionnaire::runQuestionnaire(model);
-    ASSERT_EQ(model.output(), t.output);
-    const std::vector<std::string> all = linesOf(t.output, t.output.size());
+    std::vector<Outcome> candidates;
+    for (std::size_t r = 0; r < t.outputs.size(); ++r) {
+        candidates.push_back(outcomeOf(t.keystrokes, r));
+        ASSERT_EQ(candidates.back().output, t.outputs[r]);
+    }
 
     Terminal terminal;
-    const auto expectScreen = [&](std::size_t bytes, const std::string& step) {
-        const std::vector<std::string> lines = linesOf(t.output, bytes);
+    // After `typed` keystrokes: the program still waits, with the screen
+    // showing what it wrote by its next read and nothing of the line after;
+    // or, past its last read, it has ended with status 0 and the screen shows
+    // all it wrote.
+    const auto holds = [&](const Outcome& c, std::size_t typed, const std::vector<std::string>& screen) {
+        const std::vector<std::string> all = linesOf(c.output, c.output.size());
+        const bool ended = typed >= c.outputAtRead.size();
+        const std::vector<std::string> lines = linesOf(c.output, ended ? c.output.size() : c.outputAtRead[typed]);
         const std::string* next = lines.size() < all.size() ? &all[lines.size()] : nullptr;
+        return shows(screen, lines, next) && terminal.exitStatus() == (ended ? 0 : -1);
+    };
+    // Whether the step shows anything new, so that waiting for it can end.
+    const auto eventful = [](const Outcome& c, std::size_t typed) {
+        return typed >= c.outputAtRead.size() || c.outputAtRead[typed] > c.outputAtRead[typed - 1];
+    };
+    // Waits until one candidate's step shows, then keeps those that hold.
+    const auto expectStep = [&](std::size_t typed, const std::string& step) {
         const auto until = std::chrono::steady_clock::now() + deadline;
-        while (!shows(terminal.screen(), lines, nullptr) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(50ms);
+        const auto anyHolds = [&] {
+            const std::vector<std::string> screen = terminal.screen();
+            return std::any_of(candidates.begin(), candidates.end(),
+                               [&](const Outcome& c) { return holds(c, typed, screen); });
+        };
+        while (!anyHolds() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(50ms);
         std::this_thread::sleep_for(settle);
         const std::vector<std::string> screen = terminal.screen();
+        std::erase_if(candidates, [&](const Outcome& c) { return !holds(c, typed, screen); });
         std::string shown;
         for (const std::string& line : screen) shown += line + "\n";
-        EXPECT_TRUE(shows(screen, lines, next)) << step << ", the screen:\n" << shown;
+        EXPECT_FALSE(candidates.empty()) << step << ", exit status " << terminal.exitStatus()
+                                         << " (-1: still running), the screen:\n"
+                                         << shown;
     };
 
-    const std::size_t reads = model.outputAtRead.size();
-    expectScreen(model.outputAtRead[0], "before anything is typed");
-    for (std::size_t k = 0; k < reads && k < t.keystrokes.size(); ++k) {
-        terminal.type(t.keystrokes[k]);
-        const std::string step = "after typing \"" + t.keystrokes[k] + "\"";
-        if (HasFailure()) return;  // one hang is enough: each later step would wait out its deadline
-        if (k + 1 < reads) {
-            expectScreen(model.outputAtRead[k + 1], step);
-            EXPECT_EQ(terminal.exitStatus(), -1) << step << ": the program must still be waiting";
+    expectStep(0, "before anything is typed");
+    for (std::size_t typed = 1; typed <= t.keystrokes.size() && !HasFailure(); ++typed) {
+        const std::string& keystroke = t.keystrokes[typed - 1];
+        terminal.type(keystroke);
+        // Where the candidates part and one of them shows nothing new, the
+        // next keystroke tells them apart without waiting for a timeout.
+        if (candidates.size() > 1 && typed < t.keystrokes.size() &&
+            std::any_of(candidates.begin(), candidates.end(), [&](const Outcome& c) { return !eventful(c, typed); })) {
+            std::this_thread::sleep_for(settle);
             continue;
         }
-        const auto until = std::chrono::steady_clock::now() + deadline;
-        while (terminal.exitStatus() < 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(terminal.exitStatus(), 0) << step;
-        expectScreen(t.output.size(), step);
+        expectStep(typed, "after typing \"" + keystroke + "\"");
+        // An ended program takes no more keystrokes.
+        if (candidates.size() == 1 && typed >= candidates.front().outputAtRead.size()) break;
     }
 }
 
@@ -199,7 +250,7 @@ std::vector<Typed> typedCases() {
         std::vector<std::string> lines;
         std::istringstream input(c.input);
         for (std::string line; std::getline(input, line);) lines.push_back(line);
-        typed.push_back({c.name, lines, c.output});
+        typed.push_back({c.name, lines, {c.output}});
     }
     return typed;
 }
@@ -212,19 +263,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, Console, testing::ValuesIn(typedCases()),
 INSTANTIATE_TEST_SUITE_P(EndOfInputKey, Console,
                          testing::Values(Typed{"AtTheSecondAnswer",
                                                {"1", endOfInputKey, "", "1", "2", ""},
-                                               dialogue_cases::prompts + dialogue_cases::christian},
+                                               {dialogue_cases::prompts + dialogue_cases::christian}},
                                          Typed{
                                              "AtEveryStep",
                                              {endOfInputKey, endOfInputKey, endOfInputKey, endOfInputKey, endOfInputKey,
                                               endOfInputKey, endOfInputKey, endOfInputKey, endOfInputKey},
-                                             dialogue_cases::prompts + dialogue_cases::irrational}),
+                                             {dialogue_cases::prompts + dialogue_cases::irrational}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Only under wine: on a Linux terminal Ctrl+Z is the suspend key.
+// Only under wine: on a Linux terminal Ctrl+Z is the suspend key. As an
+// empty line it is passed over and the answers go on; as the byte 0x1A it
+// ends the input, so the other answers are 0 and nothing more is waited for.
 INSTANTIATE_TEST_SUITE_P(WineConsole, Console,
-                         testing::Values(Typed{"CtrlZThenEnterIsAnEmptyLine",
+                         testing::Values(Typed{"CtrlZThenEnter",
                                                {"1", ctrlZThenEnter, "3", "1", "2", ""},
-                                               dialogue_cases::prompts + dialogue_cases::christian}),
+                                               {dialogue_cases::prompts + dialogue_cases::christian,
+                                                dialogue_cases::prompts + dialogue_cases::irrational}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
