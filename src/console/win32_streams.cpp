@@ -33,6 +33,9 @@ public:
             DWORD got = 0;
             if (ReadFile(input_, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) != 0) return {got, 0};
             const DWORD error = GetLastError();
+            // A message longer than the request: its first bytes have come,
+            // and the rest comes with the next request.
+            if (error == ERROR_MORE_DATA) return {got, 0};
             // The writer of a pipe has gone: that is the end of the input.
             if (error == ERROR_BROKEN_PIPE) return {0, 0};
             // A non-blocking pipe with nothing in it yet, or with no writer

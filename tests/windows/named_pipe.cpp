@@ -1,31 +1,40 @@
-// Runs a program with a named pipe of the given mode as one of its standard
-// streams, the way a Windows parent may hand one over, and writes what the
-// program wrote to this one's standard output. The answers are 1, 1, 1, 2
-// and an empty line. On standard error: the exit code and the processor
-// time the program used.
+// Runs a program with a named pipe of the given mode and type as one of its
+// standard streams, the way a Windows parent may hand one over, and writes
+// what the program wrote to this one's standard output. The answers are 1,
+// 1, 1, 2 and an empty line. On standard error: the exit code and the
+// processor time the program used.
 //
-//   nowait_pipe.exe nowait|wait input|output|full-output program.exe
+//   named_pipe.exe nowait|wait byte|message STREAM program.exe
 //
-// input:       the pipe is the program's input, and each line is sent
-//              300 ms after the one before, so the program finds it empty.
-// output:      the pipe is the program's output, with a buffer far smaller
-//              than what the program writes, read only after 300 ms.
-// full-output: the same, but the buffer is filled before the program
-//              starts, so its first write finds no room.
+// In a message pipe each write is one message, and a read request shorter
+// than the message gets part of it. STREAM is one of:
+// input:          the pipe is the program's input, and each line is sent
+//                 300 ms after the one before, so the program finds it
+//                 empty; in a message pipe each line is padded with blanks
+//                 to 200 bytes, longer than a read request.
+// input-long:     one write, after 300 ms: 250 blanks, then every answer.
+// input-together: one write, after 300 ms: every answer.
+// output:         the pipe is the program's output, with a buffer far
+//                 smaller than what the program writes, read after 300 ms.
+// full-output:    the same, but the buffer is filled before the program
+//                 starts, so its first write finds no room.
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr char answers[] = "1\r\n1\r\n1\r\n2\r\n\r\n";
 constexpr DWORD tinyBuffer = 64;
+constexpr std::size_t paddedLine = 200;
+constexpr std::size_t leadingBlanks = 250;
 
 int fail(const char* what) {
-    std::fprintf(stderr, "nowait_pipe: %s failed (error %lu)\n", what, GetLastError());
+    std::fprintf(stderr, "named_pipe: %s failed (error %lu)\n", what, GetLastError());
     return 2;
 }
 
@@ -51,22 +60,25 @@ std::string readAll(HANDLE handle) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: nowait_pipe.exe nowait|wait input|output|full-output program.exe\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: named_pipe.exe nowait|wait byte|message STREAM program.exe\n");
         return 2;
     }
     const DWORD wait = std::strcmp(argv[1], "nowait") == 0 ? PIPE_NOWAIT : PIPE_WAIT;
-    const std::string stream = argv[2];
-    const bool input = stream == "input";
+    const bool message = std::strcmp(argv[2], "message") == 0;
+    const DWORD type = message ? PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE : PIPE_TYPE_BYTE | PIPE_READMODE_BYTE;
+    const std::string stream = argv[3];
+    const bool input = stream.rfind("input", 0) == 0;
     const bool full = stream == "full-output";
 
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    const std::string name = "\\\\.\\pipe\\questionnaire-nowait-" + std::to_string(GetCurrentProcessId());
-    // The program's end of the named pipe, in the chosen mode; this
-    // process opens the other end.
-    const HANDLE server =
-        CreateNamedPipeA(name.c_str(), input ? PIPE_ACCESS_INBOUND : PIPE_ACCESS_OUTBOUND,
-                         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | wait, 1, tinyBuffer, tinyBuffer, 0, &inherited);
+    const std::string name = "\\\\.\\pipe\\questionnaire-named-" + std::to_string(GetCurrentProcessId());
+    // The program's end of the named pipe, in the chosen mode and type;
+    // this process opens the other end. Only an output pipe is kept tiny:
+    // an input message must fit the pipe whole.
+    const DWORD buffer = input ? 4096 : tinyBuffer;
+    const HANDLE server = CreateNamedPipeA(name.c_str(), input ? PIPE_ACCESS_INBOUND : PIPE_ACCESS_OUTBOUND,
+                                           type | wait, 1, buffer, buffer, 0, &inherited);
     if (server == INVALID_HANDLE_VALUE) return fail("CreateNamedPipe");
     const HANDLE client =
         CreateFileA(name.c_str(), input ? GENERIC_WRITE : GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -96,7 +108,7 @@ int main(int argc, char** argv) {
     startup.hStdOutput = input ? otherWrite : server;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
-    std::string command = std::string("\"") + argv[3] + "\"";
+    std::string command = std::string("\"") + argv[4] + "\"";
     if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child) == 0)
         return fail("CreateProcess");
     CloseHandle(server);
@@ -104,11 +116,24 @@ int main(int argc, char** argv) {
 
     std::string output;
     if (input) {
-        for (const char* line = answers; *line != '\0';) {
-            const char* end = std::strchr(line, '\n') + 1;
+        // What each write sends.
+        std::vector<std::string> writes;
+        if (stream == "input-long") {
+            writes.push_back(std::string(leadingBlanks, ' ') + answers);
+        } else if (stream == "input-together") {
+            writes.emplace_back(answers);
+        } else {
+            for (const char* line = answers; *line != '\0';) {
+                const char* end = std::strchr(line, '\n') + 1;
+                std::string padded(line, end - 2);
+                if (message) padded.resize(paddedLine - 2, ' ');
+                writes.push_back(padded + "\r\n");
+                line = end;
+            }
+        }
+        for (const std::string& bytes : writes) {
             Sleep(300);
-            if (!writeAll(client, line, static_cast<DWORD>(end - line))) return fail("writing an answer");
-            line = end;
+            if (!writeAll(client, bytes.data(), static_cast<DWORD>(bytes.size()))) return fail("writing the answers");
         }
         CloseHandle(client);
         output = readAll(otherRead);
