@@ -70,13 +70,20 @@ public:
         std::string pattern = testing::TempDir() + "questionnaire-console-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no folder for the terminal");
         folder_ = pattern;
-        tmux_ = "tmux -S " + shellQuoted(folder_ + "/socket") + " ";
+        // No configuration of the user's: the screen must be tmux's own.
+        tmux_ = "tmux -f /dev/null -S " + shellQuoted(folder_ + "/socket") + " ";
         statusFile_ = folder_ + "/status";
         unsetenv("TMUX");
-        // The shell stays after the program, to keep the screen readable.
-        const std::string script = programCommand() + "; echo $? > " + shellQuoted(statusFile_ + ".part") + " && mv " +
-                                   shellQuoted(statusFile_ + ".part") + " " + shellQuoted(statusFile_) +
-                                   "; exec sleep 3600";
+        // The shell stays after the program, to keep the screen readable,
+        // for as long as this test process lives. Should the test process
+        // die without its destructor running, a watcher beside the program
+        // removes the folder and ends everything in the terminal, so that
+        // the tmux server ends too.
+        const std::string watcher = "{ while kill -0 " + std::to_string(getpid()) +
+                                    " 2>/dev/null; do sleep 1; done; rm -rf " + shellQuoted(folder_) + "; kill 0; } & ";
+        const std::string script = watcher + programCommand() + "; echo $? > " + shellQuoted(statusFile_ + ".part") +
+                                   " && mv " + shellQuoted(statusFile_ + ".part") + " " + shellQuoted(statusFile_) +
+                                   "; wait";
         run(tmux_ + "new-session -d -s console -x 250 -y 50 " + shellQuoted(script));
     }
     Terminal(const Terminal&) = delete;

@@ -200,7 +200,8 @@ void writesToStandardOutputTakeNothing() {
 TEST(FailingOutput, TakesNothing) {
     SilentInput input;
     ChildProcess child(input.readEnd(), ChildProcess::outputPipe, writesToStandardOutputTakeNothing);
-    EXPECT_EQ(child.waitExit(10s), 0);
+    // A program still running would hold its output open: nothing to wait for.
+    ASSERT_EQ(child.waitExit(10s), 0);
     EXPECT_EQ(child.readAllOutput(deadline), "");
     EXPECT_EQ(child.errorOutput(), "");
 }
@@ -235,8 +236,12 @@ long standardRunWith(const std::string& before, char fill, std::size_t filler, c
     const long peak = peakResidentKiB(child.pid());
     writeAll(in[1], "\n");
     close(in[1]);
-    EXPECT_EQ(child.waitExit(deadline), 0);
-    EXPECT_EQ(child.readAllOutput(deadline), expected);
+    const int status = child.waitExit(deadline);
+    EXPECT_EQ(status, 0);
+    // The rest of the output is only worth waiting for once the run has ended.
+    if (status >= 0) {
+        EXPECT_EQ(child.readAllOutput(deadline), expected);
+    }
     return peak;
 }
 
