@@ -32,7 +32,7 @@ TEST_P(ChannelInput, TokensAmongBlanksAndLines) {
     EXPECT_EQ(ch.readInteger(), 5);
     EXPECT_EQ(ch.ioError(), 0U);
     EXPECT_EQ(ch.readInteger(), 0);  // 0x7F is a token byte, not a number
-    EXPECT_EQ(ch.ioError(), console::InvalidNumber);
+    EXPECT_EQ(ch.ioError(), 106U);   // the code is fixed, not just named
 }
 
 TEST_P(ChannelInput, LineEndsAreLfCrAndCrLf) {
@@ -284,6 +284,30 @@ TEST(ChannelClose, ClearsTheLatchAndHandsOverWhatIsLeft) {
     ch.writeText("kept");
     ch.closeChannel();
     EXPECT_EQ(more.output(), "kept");
+}
+
+// Opening again starts afresh: nothing read, written or latched before
+// carries over to the new streams.
+TEST(ChannelOpen, StartsAfreshWhateverCameBefore) {
+    ConsoleChannel ch;
+    ScriptedStreams leftInput("1 5\n");
+    ch.open(leftInput);
+    EXPECT_EQ(ch.readInteger(), 1);  // " 5\n" stays in the buffer
+    ch.writeText("unsent");
+    ScriptedStreams fresh("7\n");
+    ch.open(fresh);
+    EXPECT_EQ(ch.readInteger(), 7);
+    ch.writeText("sent");
+    ch.endWrite();
+    EXPECT_EQ(fresh.output(), "sent");
+
+    ScriptedStreams latched("x\n");
+    ch.open(latched);
+    EXPECT_EQ(ch.readInteger(), 0);
+    ScriptedStreams again("8\n");
+    ch.open(again);
+    EXPECT_EQ(ch.ioError(), 0U);
+    EXPECT_EQ(ch.readInteger(), 8);
 }
 
 }  // namespace
