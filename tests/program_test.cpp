@@ -78,4 +78,38 @@ TEST(ProgramDialogue, PromptsArriveBeforeAnswersAndTheEndWaitsForALine) {
     close(in[1]);
 }
 
+// The requests themselves, on real streams. Reads: from a file whose
+// offset this side shares, every request must have asked for 128 bytes.
+// Writes: each one a packet of its own on a packet-mode pipe, one per write
+// statement of the standard run.
+TEST(Requests, ReadsAskForWholeBuffersAndEachWriteStatementIsOne) {
+    char path[] = "/tmp/questionnaire-input-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    unlink(path);
+    // The answers start after 300 blanks, so three requests reach them.
+    writeAll(fd, std::string(300, '\n') + "1\n1\n1\n2\n\n" + std::string(1000, 'x'));
+    lseek(fd, 0, SEEK_SET);
+    const int offset = dup(fd);
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_DIRECT), 0);
+    ChildProcess child(fd, out[1]);
+    std::vector<std::string> packets;
+    char buffer[4096];
+    for (pollfd ready{out[0], POLLIN, 0}; poll(&ready, 1, 20000) > 0;) {
+        const ssize_t got = read(out[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        packets.emplace_back(buffer, static_cast<std::size_t>(got));
+    }
+    close(out[0]);
+    EXPECT_EQ(child.waitExit(deadline), 0);
+    EXPECT_EQ(lseek(offset, 0, SEEK_CUR), 3 * 128);
+    close(offset);
+    std::string all;
+    for (const std::string& p : packets) all += p;
+    EXPECT_EQ(all, dialogue_cases::prompts + dialogue_cases::biblical);
+    // Four prompts, the verdict, and its closing words.
+    EXPECT_EQ(packets.size(), 6U);
+}
+
 }  // namespace
