@@ -172,6 +172,14 @@ public:
         return user + system;
     }
 
+    // How often the child has gone to sleep and woken so far.
+    long wakeups() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+        return -1;
+    }
+
     // Whatever the child wrote to standard error (after it has ended).
     std::string errorOutput() {
         std::string all;

@@ -80,11 +80,14 @@ TEST(FailingInput, Directory) {
 void setNonBlocking(int fd) { ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0); }
 
 // Waits a while before the next line is sent: the program must still be
-// running, and asleep.
+// running, and asleep, waking no more often than a nap of 10 ms would
+// (20 times in the 200 ms).
 void expectAsleepWhileWaiting(ChildProcess& child) {
     const long ticks = child.cpuTicks();
-    EXPECT_EQ(child.waitExit(200ms), -1);    // waiting, not fallen silent
-    EXPECT_LE(child.cpuTicks() - ticks, 5);  // and asleep while it waits
+    const long wakeups = child.wakeups();
+    EXPECT_EQ(child.waitExit(200ms), -1);      // waiting, not fallen silent
+    EXPECT_LE(child.cpuTicks() - ticks, 5);    // and asleep while it waits
+    EXPECT_LE(child.wakeups() - wakeups, 40);  // for more than a moment at a time
 }
 
 TEST(NonBlockingStreams, InputWhoseAnswersArriveLater) {
@@ -137,7 +140,13 @@ TEST(NonBlockingStreams, InputWhoseWaitFails) {
     // In a sanitizer build, the leak check at exit needs descriptors of its
     // own, which this test takes away; the program allocates nothing.
     ChildProcess child(in[0], ChildProcess::outputPipe, [] { setenv("ASAN_OPTIONS", "detect_leaks=0", 1); });
+    // Each answer must still be taken promptly: a nap far longer than 10 ms
+    // would show in the time from a line's sending to the next prompt.
+    auto sent = std::chrono::steady_clock::now();
     answerStandardRunLineByLine(child, in[1], deadline, [&](std::size_t step) {
+        if (step > 0) {
+            EXPECT_LT(std::chrono::steady_clock::now() - sent, 500ms) << "line " << step - 1 << " seen late";
+        }
         if (step == 0) {
             // Asleep in its wait by now; from here on, poll is refused.
             EXPECT_EQ(child.waitExit(200ms), -1);
@@ -145,6 +154,7 @@ TEST(NonBlockingStreams, InputWhoseWaitFails) {
             ASSERT_EQ(prlimit(child.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
         }
         expectAsleepWhileWaiting(child);
+        sent = std::chrono::steady_clock::now();
     });
     close(in[1]);
 }
