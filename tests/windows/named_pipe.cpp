@@ -18,6 +18,8 @@
 //                 smaller than what the program writes, read after 300 ms.
 // full-output:    the same, but the buffer is filled before the program
 //                 starts, so its first write finds no room.
+// input-late, output-late: as input and output, but this side connects to
+//                 the pipe only 300 ms after the program has started.
 
 #include <windows.h>
 
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
     const std::string stream = argv[3];
     const bool input = stream.rfind("input", 0) == 0;
     const bool full = stream == "full-output";
+    const bool late = stream.ends_with("-late");
 
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     const std::string name = "\\\\.\\pipe\\questionnaire-named-" + std::to_string(GetCurrentProcessId());
@@ -80,9 +83,12 @@ int main(int argc, char** argv) {
     const HANDLE server = CreateNamedPipeA(name.c_str(), input ? PIPE_ACCESS_INBOUND : PIPE_ACCESS_OUTBOUND,
                                            type | wait, 1, buffer, buffer, 0, &inherited);
     if (server == INVALID_HANDLE_VALUE) return fail("CreateNamedPipe");
-    const HANDLE client =
-        CreateFileA(name.c_str(), input ? GENERIC_WRITE : GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (client == INVALID_HANDLE_VALUE) return fail("CreateFile");
+    HANDLE client = INVALID_HANDLE_VALUE;
+    const auto connect = [&] {
+        client = CreateFileA(name.c_str(), input ? GENERIC_WRITE : GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        return client != INVALID_HANDLE_VALUE;
+    };
+    if (!late && !connect()) return fail("CreateFile");
 
     // The other stream is an anonymous pipe: the answers all at once, or
     // the output read as it comes.
@@ -113,6 +119,11 @@ int main(int argc, char** argv) {
         return fail("CreateProcess");
     CloseHandle(server);
     CloseHandle(input ? otherWrite : otherRead);
+    if (late) {
+        // Until now the program has found the pipe waiting for its other end.
+        Sleep(300);
+        if (!connect()) return fail("CreateFile");
+    }
 
     std::string output;
     if (input) {
