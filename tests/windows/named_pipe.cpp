@@ -1,25 +1,27 @@
 // Runs a program with a named pipe of the given mode and type as one of its
 // standard streams, the way a Windows parent may hand one over, and writes
 // what the program wrote to this one's standard output. The answers are 1,
-// 1, 1, 2 and an empty line. On standard error: the exit code and the
-// processor time the program used.
+// 1, 1, 2 and an empty line. On standard error: the exit code, the
+// processor time the program used as Windows counts it, and how long after
+// this side's last step (the last write, or the start of reading) the
+// program ended, which shows a program that sleeps past its stream's news.
 //
 //   named_pipe.exe nowait|wait byte|message STREAM program.exe
 //
 // In a message pipe each write is one message, and a read request shorter
 // than the message gets part of it. STREAM is one of:
 // input:          the pipe is the program's input, and each line is sent
-//                 300 ms after the one before, so the program finds it
+//                 520 ms after the one before, so the program finds it
 //                 empty; in a message pipe each line is padded with blanks
 //                 to 200 bytes, longer than a read request.
-// input-long:     one write, after 300 ms: 250 blanks, then every answer.
-// input-together: one write, after 300 ms: every answer.
+// input-long:     one write, after 520 ms: 250 blanks, then every answer.
+// input-together: one write, after 520 ms: every answer.
 // output:         the pipe is the program's output, with a buffer far
-//                 smaller than what the program writes, read after 300 ms.
+//                 smaller than what the program writes, read after 520 ms.
 // full-output:    the same, but the buffer is filled before the program
 //                 starts, so its first write finds no room.
 // input-late, output-late: as input and output, but this side connects to
-//                 the pipe only 300 ms after the program has started.
+//                 the pipe only 520 ms after the program has started.
 
 #include <windows.h>
 
@@ -34,6 +36,16 @@ constexpr char answers[] = "1\r\n1\r\n1\r\n2\r\n\r\n";
 constexpr DWORD tinyBuffer = 64;
 constexpr std::size_t paddedLine = 200;
 constexpr std::size_t leadingBlanks = 250;
+// How long each step waits. Naps that double from 1 ms with no cap reach
+// 511 ms in all just before it, so such a program would be half a second late.
+constexpr DWORD later = 700;
+
+ULONGLONG nowMs() {
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<ULONGLONG>(count.QuadPart) * 1000 / static_cast<ULONGLONG>(frequency.QuadPart);
+}
 
 int fail(const char* what) {
     std::fprintf(stderr, "named_pipe: %s failed (error %lu)\n", what, GetLastError());
@@ -121,11 +133,12 @@ int main(int argc, char** argv) {
     CloseHandle(input ? otherWrite : otherRead);
     if (late) {
         // Until now the program has found the pipe waiting for its other end.
-        Sleep(300);
+        Sleep(later);
         if (!connect()) return fail("CreateFile");
     }
 
     std::string output;
+    ULONGLONG lastStep = 0;
     if (input) {
         // What each write sends.
         std::vector<std::string> writes;
@@ -143,7 +156,8 @@ int main(int argc, char** argv) {
             }
         }
         for (const std::string& bytes : writes) {
-            Sleep(300);
+            Sleep(later);
+            lastStep = nowMs();
             if (!writeAll(client, bytes.data(), static_cast<DWORD>(bytes.size()))) return fail("writing the answers");
         }
         CloseHandle(client);
@@ -151,13 +165,15 @@ int main(int argc, char** argv) {
     } else {
         if (!writeAll(otherWrite, answers, sizeof answers - 1)) return fail("writing the answers");
         CloseHandle(otherWrite);
-        Sleep(300);
+        Sleep(later);
+        lastStep = nowMs();
         output = readAll(client);
         if (output.size() < filler || output.find_first_not_of('f') < filler) return fail("reading the filler");
         output.erase(0, filler);
     }
 
     WaitForSingleObject(child.hProcess, INFINITE);
+    const ULONGLONG ended = nowMs();
     DWORD code = 0;
     GetExitCodeProcess(child.hProcess, &code);
     FILETIME created, exited, kernel, user;
@@ -166,6 +182,7 @@ int main(int argc, char** argv) {
     // The bytes as they came, with no text-mode translation.
     if (!writeAll(GetStdHandle(STD_OUTPUT_HANDLE), output.data(), static_cast<DWORD>(output.size())))
         return fail("writing the output");
-    std::fprintf(stderr, "exit code %lu, processor time %llu ms\n", code, ms(kernel) + ms(user));
+    std::fprintf(stderr, "exit code %lu, processor time %llu ms, ended %llu ms after the last step\n", code,
+                 ms(kernel) + ms(user), ended - lastStep);
     return 0;
 }
