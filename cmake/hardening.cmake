@@ -17,7 +17,13 @@ add_compile_options(-fstack-protector-strong -fstack-clash-protection -Wformat -
 # Fortified calls need the optimiser to see buffer sizes.
 add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 
-# Control-flow protection: CET on x86, branch protection on arm64.
+# Control-flow protection: on x86, -fcf-protection marks each object for
+# CET (indirect branch tracking and shadow stack), but the linker marks the
+# program only when every object it links is marked, and the C start files
+# of Debian 12 and 13 are not: the program carries no CET mark and runs
+# without it ("Control flow integrity: no" in hardening-check). It is kept
+# for the start files that will be, at the cost of a few bytes. On arm64,
+# branch protection (BTI and pointer authentication).
 check_cxx_compiler_flag(-fcf-protection questionnaire_has_cf_protection)
 check_cxx_compiler_flag(-mbranch-protection=standard questionnaire_has_branch_protection)
 if(questionnaire_has_cf_protection)

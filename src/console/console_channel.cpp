@@ -14,6 +14,10 @@ void ConsoleChannel::open(StandardStreams& streams) {
     ioError_ = 0;
 }
 
+// Closing is the one way out of the latch, so a closed channel is clear and
+// may be opened again, and what was buffered before a failure is still
+// handed over. (In the dialogue every write statement is delivered at once,
+// so nothing is left by then.)
 void ConsoleChannel::closeChannel() {
     ioError_ = 0;
     deliver();

@@ -9,7 +9,12 @@
 
 namespace console {
 
-// Error code latched for an input token that is not a valid integer.
+// Error code latched for an input token that is not a valid integer. It
+// shares the latch's number space with the system's error codes (106 is
+// EISCONN on Linux, and names another error on Windows), which could only
+// mislead a caller that reads ioError to tell a bad token from a failed
+// request. The program never does: the latch only silences the channel, and
+// no request on a standard stream fails with EISCONN.
 inline constexpr std::uint32_t InvalidNumber = 106;
 
 // Text dialogue over standard input and output: integer tokens in, counted

@@ -77,7 +77,7 @@ constinit PosixStreams streams;
 
 }  // namespace
 
-StandardStreams& processStandardStreams() {
+StandardStreams& prepareStandardStreams() {
     // A reader that has gone, or a file at its size limit, must show up as
     // a failed write (EPIPE, EFBIG), not as a signal that kills the process
     // with a non-zero status. Nothing to do if either call fails.

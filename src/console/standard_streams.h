@@ -34,7 +34,11 @@ protected:
     ~StandardStreams() = default;
 };
 
-// The backend of the platform this program was built for.
-StandardStreams& processStandardStreams();
+// Readies the process's standard streams for the channel and returns the
+// backend of the platform this program was built for. Call it once, before
+// the first request: on POSIX it has the signals a failed write raises
+// ignored, so that the failure comes back as an error code; on Windows it
+// takes the standard handles the process has now.
+StandardStreams& prepareStandardStreams();
 
 }  // namespace console

@@ -95,7 +95,7 @@ constinit Win32Streams streams;
 
 }  // namespace
 
-StandardStreams& processStandardStreams() {
+StandardStreams& prepareStandardStreams() {
     streams.bind();
     return streams;
 }

@@ -55,6 +55,6 @@ std::int32_t runQuestionnaire(console::StandardStreams& streams) {
     return 0;
 }
 
-std::int32_t runQuestionnaire() { return runQuestionnaire(console::processStandardStreams()); }
+std::int32_t runQuestionnaire() { return runQuestionnaire(console::prepareStandardStreams()); }
 
 }  // namespace questionnaire
