@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -51,21 +52,28 @@ inline bool readUntil(int fd, std::string& into, std::size_t count, std::chrono:
     return false;
 }
 
-// QUESTIONNAIRE_COMMAND, a shell command line to run instead of the built
-// program (quote a path that holds spaces), or null when it is not set.
-inline const char* commandOverride() {
-    const char* line = std::getenv("QUESTIONNAIRE_COMMAND");
-    return line != nullptr && *line != '\0' ? line : nullptr;
+// The command to run instead of the built program, as its words, one a
+// line in QUESTIONNAIRE_COMMAND (so a word may hold anything but a line
+// end): an emulator, its options and a path, say. Empty when it is not set.
+inline std::vector<std::string> commandOverride() {
+    std::vector<std::string> words;
+    const char* all = std::getenv("QUESTIONNAIRE_COMMAND");
+    for (std::string_view rest = all != nullptr ? all : ""; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        words.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return words;
 }
 
 class ChildProcess {
 public:
-    // The command: the override, which the shell replaces itself with so
-    // that the child is still the program; else the executable this test
-    // was built with, whatever its path holds.
+    // The command: the override, else the executable this test was built
+    // with, whatever its path holds.
     static std::vector<std::string> command() {
-        if (const char* line = commandOverride()) return {"/bin/sh", "-c", std::string("exec ") + line};
-        return {QUESTIONNAIRE_EXE};
+        std::vector<std::string> words = commandOverride();
+        if (words.empty()) words.emplace_back(QUESTIONNAIRE_EXE);
+        return words;
     }
 
     // Stand-ins for a descriptor: a pipe read here, or no stream at all.
@@ -104,7 +112,7 @@ public:
             dup2(errFd, 2);
             closefrom(3);
             if (inChild != nullptr) inChild();
-            execv(argv[0], argv.data());
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         if (stdinFd >= 0) close(stdinFd);

@@ -54,11 +54,12 @@ std::string run(const std::string& command) {
     return out;
 }
 
-// The program as a shell command: the override, or the executable these
-// tests were built with.
+// The program as a shell command, each word quoted: the override, or the
+// executable these tests were built with.
 std::string programCommand() {
-    const char* line = commandOverride();
-    return line != nullptr ? line : shellQuoted(QUESTIONNAIRE_EXE);
+    std::string command;
+    for (const std::string& word : ChildProcess::command()) command += shellQuoted(word) + " ";
+    return command;
 }
 
 // One tmux server of its own per terminal, so tests may run side by side.
