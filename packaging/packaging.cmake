@@ -16,8 +16,8 @@ if(NOT WIN32)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in copyright @ONLY)
   if(QUESTIONNAIRE_TESTS)
     add_test(NAME changelog_names_this_release
-      COMMAND sh -c "head -n 1 \"$1\" | grep -q \"^questionnaire ($2) \" && date -u -d \"$(sed -n 's/^ -- .*>  //p' \"$1\" | head -n 1)\" +%F | grep -qx \"$3\""
-              sh ${PROJECT_BINARY_DIR}/changelog ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE})
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/changelog-names-release debian ${PROJECT_BINARY_DIR}/changelog
+              ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE})
   endif()
   if(QUESTIONNAIRE_PORTABLE)
     install(FILES LICENSE README.md DESTINATION ${QUESTIONNAIRE_DOC_DIR})
@@ -67,6 +67,11 @@ endif()
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/rpm/changelog.in rpm-changelog @ONLY)
 set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
+if(QUESTIONNAIRE_TESTS AND NOT WIN32)
+  add_test(NAME rpm_changelog_names_this_release
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/changelog-names-release rpm ${PROJECT_BINARY_DIR}/rpm-changelog
+            ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE})
+endif()
 # CPack has already stripped the program and compressed the pages; rpm's
 # own pass would run the build machine's strip on a cross-built program.
 # The files are those of the .deb, without build-id links.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Checks of an installed or unpacked program and of its packages, shared by
 # tests/packaging/check and tests/packaging/check-release. Each one prints
 # what it found and exits the script on a failure. Source it.
