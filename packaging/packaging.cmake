@@ -2,13 +2,37 @@
 # the portable tar.gz from a static build (cpack -G TGZ) and the zip from a
 # Windows build (cpack -G ZIP); and the documents a package carries.
 
-set(QUESTIONNAIRE_VENDOR "The questionnaire authors")
 # The one place a packager names who answers for the packages.
 set(QUESTIONNAIRE_MAINTAINER "The questionnaire authors <maintainers@users.noreply.c-seed-1d97146f.example>"
     CACHE STRING "Maintainer of the packages: a name and an address in angle brackets")
 # A distribution that packages the program brings its own changelog and
 # copyright; a portable build carries the licence and the README instead.
 option(QUESTIONNAIRE_INSTALL_PACKAGING_DOCS "Install this project's changelog and copyright" ON)
+
+# The release date as the changelogs write it: "Sun, 20 Dec 2026 00:00:00
+# +0000" for Debian's, "Sun Dec 20 2026" for RPM's. The weekday by
+# Sakamoto's rule (0 is Sunday).
+string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" valid_date "${QUESTIONNAIRE_RELEASE_DATE}")
+if(NOT valid_date)
+  message(FATAL_ERROR "QUESTIONNAIRE_RELEASE_DATE is not YYYY-MM-DD: ${QUESTIONNAIRE_RELEASE_DATE}")
+endif()
+set(release_day ${CMAKE_MATCH_3})
+math(EXPR release_year "${CMAKE_MATCH_1}")
+math(EXPR release_month "${CMAKE_MATCH_2}")
+math(EXPR month_index "${release_month} - 1")
+set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(weekday_names Sun Mon Tue Wed Thu Fri Sat)
+list(GET month_offsets ${month_index} month_offset)
+list(GET month_names ${month_index} month_name)
+set(weekday_year ${release_year})
+if(release_month LESS 3)
+  math(EXPR weekday_year "${release_year} - 1")
+endif()
+math(EXPR weekday_index "(${weekday_year} + ${weekday_year} / 4 - ${weekday_year} / 100 + ${weekday_year} / 400 + ${month_offset} + ${release_day}) % 7")
+list(GET weekday_names ${weekday_index} weekday_name)
+set(QUESTIONNAIRE_DEBIAN_DATE "${weekday_name}, ${release_day} ${month_name} ${release_year} 00:00:00 +0000")
+set(QUESTIONNAIRE_RPM_DATE "${weekday_name} ${month_name} ${release_day} ${release_year}")
 
 if(NOT WIN32)
   # The changelog's newest entry is for this version, on its release date.
