@@ -1,7 +1,6 @@
 #include "console/console_channel.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "console/token.h"
 
@@ -87,25 +86,37 @@ int ConsoleChannel::peekByte() {
     return input_[inputPos_];
 }
 
+namespace {
+
+// Blank input and long lines come in whole buffers of bytes to pass over, so
+// they are looked at in chunks of a fixed size, which the compiler turns
+// into a few vector instructions at any optimisation level (a loop over the
+// rest of the buffer, of unknown length, it vectorises only at the highest).
+constexpr std::size_t scanChunk = 32;
+
+// Whether `keepGoing` holds for every byte of the chunk at `bytes`.
+template <class Predicate>
+bool chunkPassesOver(const std::uint8_t* bytes, Predicate keepGoing) {
+    // (A byte-wide flag keeps the vectorised loop free of widening. Left
+    // to itself, GCC at -O3 unrolls the loop into single bytes first.)
+    std::uint8_t stops = 0;
+#pragma GCC unroll 1
+    for (std::size_t i = 0; i < scanChunk; ++i) stops |= keepGoing(bytes[i]) ? 0 : 1;
+    return stops == 0;
+}
+
+}  // namespace
+
 // Passes over input bytes for which `keepGoing` holds and returns the first
 // one for which it does not, unconsumed, or `exhausted`.
 template <class Predicate>
 int ConsoleChannel::skipWhile(Predicate keepGoing) {
     for (int byte = peekByte(); byte != exhausted; byte = peekByte()) {
-        // Whole buffers of such bytes are common (blank input, long lines),
-        // so look at all of them at once, without a branch per byte.
-        const auto rest = std::span(input_).subspan(inputPos_, inputEnd_ - inputPos_);
-        // (A byte-wide flag keeps the vectorised loop free of widening.)
-        const std::uint8_t stops =
-            std::accumulate(rest.begin(), rest.end(), std::uint8_t{0}, [keepGoing](std::uint8_t any, std::uint8_t b) {
-                return static_cast<std::uint8_t>(any | (keepGoing(b) ? 0 : 1));
-            });
-        if (stops == 0) {
-            inputPos_ = inputEnd_;
-            continue;
-        }
-        while (keepGoing(input_[inputPos_])) ++inputPos_;
-        return input_[inputPos_];
+        while (inputEnd_ - inputPos_ >= scanChunk && chunkPassesOver(input_.data() + inputPos_, keepGoing))
+            inputPos_ += scanChunk;
+        // The chunk that holds the stop, or a tail shorter than a chunk.
+        while (inputPos_ < inputEnd_ && keepGoing(input_[inputPos_])) ++inputPos_;
+        if (inputPos_ < inputEnd_) return input_[inputPos_];
     }
     return exhausted;
 }
