@@ -14,8 +14,11 @@ else()
 endif()
 
 add_compile_options(-fstack-protector-strong -fstack-clash-protection -Wformat -Werror=format-security)
-# Fortified calls need the optimiser to see buffer sizes.
-add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+# Fortified calls need the optimiser to see buffer sizes. Flags that choose
+# a level themselves (Fedora's -D_FORTIFY_SOURCE=3) keep theirs.
+if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+endif()
 
 # Control-flow protection: on x86, -fcf-protection marks each object for
 # CET (indirect branch tracking and shadow stack), but the linker marks the
