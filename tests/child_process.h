@@ -66,6 +66,15 @@ inline std::vector<std::string> commandOverride() {
     return words;
 }
 
+// A number from /proc/PID/status, the line that starts with `field` (such
+// as "VmHWM:"), or -1 when there is none.
+inline long procStatusField(pid_t pid, std::string_view field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+    return -1;
+}
+
 class ChildProcess {
 public:
     // The command: the override, else the executable this test was built
@@ -181,12 +190,7 @@ public:
     }
 
     // How often the child has gone to sleep and woken so far.
-    long wakeups() const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-        return -1;
-    }
+    long wakeups() const { return procStatusField(pid_, "voluntary_ctxt_switches:"); }
 
     // Whatever the child wrote to standard error (after it has ended).
     std::string errorOutput() {

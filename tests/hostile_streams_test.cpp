@@ -13,7 +13,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -217,12 +216,7 @@ TEST(FailingOutput, TakesNothing) {
 }
 
 // Peak resident set of a running process, in KiB.
-long peakResidentKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
+long peakResidentKiB(pid_t pid) { return procStatusField(pid, "VmHWM:"); }
 
 // Runs the standard answers with `filler` bytes of `fill` sent after the
 // text `before`, then the rest; returns the child's peak memory, measured
