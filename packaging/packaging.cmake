@@ -1,6 +1,8 @@
-# Packages: a .deb and an .rpm from a Linux build (cpack -G DEB, -G RPM),
-# the portable tar.gz from a static build (cpack -G TGZ) and the zip from a
-# Windows build (cpack -G ZIP); and the documents a package carries.
+# Packages: a .deb from a Linux build (cpack -G DEB), the portable tar.gz
+# from a static build (cpack -G TGZ) and the zip from a Windows build
+# (cpack -G ZIP); and the documents a package carries. The RPM comes from
+# its spec (rpm/questionnaire.spec), built by rpmbuild from the source
+# tarball.
 
 # The one place a packager names who answers for the packages.
 set(QUESTIONNAIRE_MAINTAINER "The questionnaire authors <maintainers@users.noreply.c-seed-1d97146f.example>"
@@ -9,9 +11,8 @@ set(QUESTIONNAIRE_MAINTAINER "The questionnaire authors <maintainers@users.norep
 # copyright; a portable build carries the licence and the README instead.
 option(QUESTIONNAIRE_INSTALL_PACKAGING_DOCS "Install this project's changelog and copyright" ON)
 
-# The release date as the changelogs write it: "Sun, 20 Dec 2026 00:00:00
-# +0000" for Debian's, "Sun Dec 20 2026" for RPM's. The weekday by
-# Sakamoto's rule (0 is Sunday).
+# The release date as Debian's changelog writes it: "Sun, 20 Dec 2026
+# 00:00:00 +0000". The weekday by Sakamoto's rule (0 is Sunday).
 string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" valid_date "${QUESTIONNAIRE_RELEASE_DATE}")
 if(NOT valid_date)
   message(FATAL_ERROR "QUESTIONNAIRE_RELEASE_DATE is not YYYY-MM-DD: ${QUESTIONNAIRE_RELEASE_DATE}")
@@ -32,7 +33,6 @@ endif()
 math(EXPR weekday_index "(${weekday_year} + ${weekday_year} / 4 - ${weekday_year} / 100 + ${weekday_year} / 400 + ${month_offset} + ${release_day}) % 7")
 list(GET weekday_names ${weekday_index} weekday_name)
 set(QUESTIONNAIRE_DEBIAN_DATE "${weekday_name}, ${release_day} ${month_name} ${release_year} 00:00:00 +0000")
-set(QUESTIONNAIRE_RPM_DATE "${weekday_name} ${month_name} ${release_day} ${release_year}")
 
 if(NOT WIN32)
   # The changelog's newest entry is for this version, on its release date.
@@ -56,11 +56,19 @@ endif()
 set(CPACK_PACKAGE_NAME questionnaire)
 set(CPACK_PACKAGE_VENDOR ${QUESTIONNAIRE_VENDOR})
 set(CPACK_PACKAGE_CONTACT ${QUESTIONNAIRE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "classify a religious position from four answers")
-set(CPACK_PACKAGE_DESCRIPTION "An interactive console program that asks four multiple-choice questions
-about a religion (its view of truth, of history, of miracle, and of death
-and resurrection), reads one integer answer per question and writes one of
-eleven fixed verdicts.")
+# The summary and description are written once, in the RPM spec; Debian's
+# synopsis starts in lower case.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec rpm_spec)
+string(REGEX MATCH "\n%description\n(.*[^\n])\n+%prep\n" found_description "${rpm_spec}")
+set(CPACK_PACKAGE_DESCRIPTION "${CMAKE_MATCH_1}")
+string(REGEX MATCH "\nSummary: *([^\n]*)" found_summary "${rpm_spec}")
+if(NOT found_summary OR NOT found_description)
+  message(FATAL_ERROR "rpm/questionnaire.spec has no Summary or no %description before %prep")
+endif()
+string(SUBSTRING "${CMAKE_MATCH_1}" 0 1 summary_first)
+string(SUBSTRING "${CMAKE_MATCH_1}" 1 -1 summary_rest)
+string(TOLOWER "${summary_first}" summary_first)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${summary_first}${summary_rest}")
 set(CPACK_STRIP_FILES ON)
 
 # Debian
@@ -75,37 +83,12 @@ if(questionnaire_deb_arch)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${questionnaire_deb_arch})
 endif()
 
-# RPM (Fedora, RHEL, openSUSE): name-version-release.arch.rpm
-set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-set(CPACK_RPM_PACKAGE_RELEASE 1)
-set(CPACK_RPM_PACKAGE_LICENSE MIT)
-set(CPACK_RPM_PACKAGE_GROUP "Applications/Text")
-set(CPACK_RPM_PACKAGE_SUMMARY "Classify a religious position from four answers")
-set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-# Installed where it was built for: /usr.
-set(CPACK_PACKAGE_RELOCATABLE OFF)
-if(CMAKE_CROSSCOMPILING)
-  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
-endif()
-# The folders every system has belong to its filesystem package.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/rpm/changelog.in rpm-changelog @ONLY)
-set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
+# The spec's version and newest changelog entry are this release's.
 if(QUESTIONNAIRE_TESTS AND NOT WIN32)
-  add_test(NAME rpm_changelog_names_this_release
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/changelog-names-release rpm ${PROJECT_BINARY_DIR}/rpm-changelog
-            ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE})
+  add_test(NAME rpm_spec_names_this_release
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/changelog-names-release rpm
+            ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE})
 endif()
-# CPack has already stripped the program and compressed the pages; rpm's
-# own pass would run the build machine's strip on a cross-built program.
-# The files are those of the .deb, without build-id links.
-# Build time and host come from SOURCE_DATE_EPOCH, not from the machine.
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${QUESTIONNAIRE_MAINTAINER}
-%define __os_install_post %{nil}
-%define _build_id_links none
-%define _buildhost reproducible
-%define use_source_date_epoch_as_buildtime 1
-%define clamp_mtime_to_source_date_epoch 1")
 
 # The portable program: one top folder laid out as a prefix.
 if(QUESTIONNAIRE_PORTABLE)
