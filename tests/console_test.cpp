@@ -85,7 +85,9 @@ public:
         const std::string script = watcher + programCommand() + "; echo $? > " + shellQuoted(statusFile_ + ".part") +
                                    " && mv " + shellQuoted(statusFile_ + ".part") + " " + shellQuoted(statusFile_) +
                                    "; wait";
-        run(tmux_ + "new-session -d -s console -x 250 -y 50 " + shellQuoted(script));
+        // Run by sh itself, never by the user's login shell, which may be
+        // another shell's or none at all (a build user's nologin).
+        run(tmux_ + "new-session -d -s console -x 250 -y 50 /bin/sh -c " + shellQuoted(script));
     }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
