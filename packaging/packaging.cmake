@@ -83,11 +83,15 @@ if(questionnaire_deb_arch)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${questionnaire_deb_arch})
 endif()
 
-# The spec's version and newest changelog entry are this release's.
+# The recipes that rpmbuild and makepkg read as they stand name this
+# release: the spec's version and newest changelog entry, the PKGBUILD's
+# version.
 if(QUESTIONNAIRE_TESTS AND NOT WIN32)
   add_test(NAME rpm_spec_names_this_release
     COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/changelog-names-release rpm
             ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE})
+  add_test(NAME pkgbuild_names_this_release
+    COMMAND grep -qx "pkgver=${PROJECT_VERSION}" ${CMAKE_CURRENT_LIST_DIR}/arch/PKGBUILD)
 endif()
 
 # The portable program: one top folder laid out as a prefix.
