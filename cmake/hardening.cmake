@@ -8,7 +8,16 @@ include(CheckCXXCompilerFlag)
 add_compile_options(-fPIE)
 if(QUESTIONNAIRE_PORTABLE)
   # The same, with the C library linked in: no loader, no shared library.
-  add_link_options(-static-pie)
+  # Where the C library has no start files for that (rcrt1.o: Debian 12's
+  # for armhf, riscv64, ppc64el and s390x), a plain static program.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -static-pie questionnaire_links_static_pie)
+  if(questionnaire_links_static_pie)
+    add_link_options(-static-pie)
+  else()
+    message(STATUS "Portable program: static, not static-pie: the C library has no static-pie start files")
+    add_link_options(-static)
+  endif()
 else()
   add_link_options(-pie)
 endif()
