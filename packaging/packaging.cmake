@@ -94,6 +94,39 @@ if(QUESTIONNAIRE_TESTS AND NOT WIN32)
     COMMAND grep -qx "pkgver=${PROJECT_VERSION}" ${CMAKE_CURRENT_LIST_DIR}/arch/PKGBUILD)
 endif()
 
+# The Windows installer: cmake --build BUILD --target msi makes
+# questionnaire-<version>-win64.msi (or -win32) with wixl, holding the
+# program stripped as the zip's is.
+if(WIN32)
+  find_program(QUESTIONNAIRE_WIXL wixl)
+  find_program(QUESTIONNAIRE_MSIBUILD msibuild)
+  find_program(QUESTIONNAIRE_FAKETIME faketime)
+  if(QUESTIONNAIRE_WIXL AND QUESTIONNAIRE_MSIBUILD AND QUESTIONNAIRE_FAKETIME)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+      set(msi_arch x64)
+      set(msi_name win64)
+    else()
+      set(msi_arch x86)
+      set(msi_name win32)
+    endif()
+    set(msi_exe ${PROJECT_BINARY_DIR}/msi/questionnaire.exe)
+    set(msi_file ${PROJECT_BINARY_DIR}/questionnaire-${PROJECT_VERSION}-${msi_name}.msi)
+    add_custom_command(OUTPUT ${msi_exe}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/msi
+      COMMAND ${CMAKE_STRIP} -o ${msi_exe} $<TARGET_FILE:questionnaire>
+      DEPENDS questionnaire VERBATIM)
+    add_custom_command(OUTPUT ${msi_file}
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/windows/make-msi ${msi_arch} ${PROJECT_VERSION} ${QUESTIONNAIRE_VENDOR}
+              ${msi_exe} ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${msi_file}
+      DEPENDS ${msi_exe} ${CMAKE_CURRENT_LIST_DIR}/windows/questionnaire.wxs ${CMAKE_CURRENT_LIST_DIR}/windows/make-msi
+              ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+      VERBATIM)
+    add_custom_target(msi DEPENDS ${msi_file})
+  else()
+    message(STATUS "Windows installer off: wixl, msibuild or faketime not found (Debian packages wixl, msitools, faketime)")
+  endif()
+endif()
+
 # The portable program: one top folder laid out as a prefix.
 if(QUESTIONNAIRE_PORTABLE)
   set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
