@@ -1,7 +1,7 @@
 # Packages: a .deb from a Linux build (cpack -G DEB), the portable tar.gz
 # from a static build (cpack -G TGZ) and the zip from a Windows build
 # (cpack -G ZIP); and the documents a package carries. The RPM comes from
-# its spec (rpm/questionnaire.spec), built by rpmbuild from the source
+# its specfile (rpm/questionnaire.spec), built by rpmbuild from the source
 # tarball.
 
 # The one place a packager names who answers for the packages.
@@ -56,7 +56,7 @@ endif()
 set(CPACK_PACKAGE_NAME questionnaire)
 set(CPACK_PACKAGE_VENDOR ${QUESTIONNAIRE_VENDOR})
 set(CPACK_PACKAGE_CONTACT ${QUESTIONNAIRE_MAINTAINER})
-# The summary and description are written once, in the RPM spec; Debian's
+# The summary and description are written once, in the RPM specfile; Debian's
 # synopsis starts in lower case.
 file(READ ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec rpm_spec)
 string(REGEX MATCH "\n%description\n(.*[^\n])\n+%prep\n" found_description "${rpm_spec}")
@@ -84,7 +84,7 @@ if(questionnaire_deb_arch)
 endif()
 
 # The recipes that rpmbuild and makepkg read as they stand name this
-# release: the spec's version and newest changelog entry, the PKGBUILD's
+# release: the specfile's version and newest changelog entry, the PKGBUILD's
 # version.
 if(QUESTIONNAIRE_TESTS AND NOT WIN32)
   add_test(NAME rpm_spec_names_this_release
