@@ -78,9 +78,29 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(questionnaire_deb_arch)
   # The package is for the machine the program runs on, not the one that
-  # builds it. (Its dependencies then need that machine's libc6 installed
-  # beside the cross toolchain: dpkg --add-architecture, libc6:<arch>.)
+  # builds it. CPack's dpkg-shlibdeps would look for that machine's libc6
+  # among the installed packages, where multiarch allows it only at this
+  # machine's own version; debian/depends reads it from a package file, or
+  # from the cross toolchain, instead.
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${questionnaire_deb_arch})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(QUESTIONNAIRE_DEB_LIBC6 "" CACHE FILEPATH
+      "libc6 package file of the .deb's architecture (apt-get download libc6:<arch>), whose symbols give its Depends")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so.6
+    OUTPUT_VARIABLE cross_libc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${cross_libc}")
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} finds no libc.so.6 for the .deb's dependencies")
+  endif()
+  get_filename_component(cross_libdir "${cross_libc}" DIRECTORY)
+  get_filename_component(cross_libdir "${cross_libdir}" REALPATH)
+  set(depends_script ${CMAKE_CURRENT_LIST_DIR}/debian/depends)
+  set(libc6_argument "")
+  if(QUESTIONNAIRE_DEB_LIBC6)
+    set(libc6_argument "[==[${QUESTIONNAIRE_DEB_LIBC6}]==]")
+  endif()
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/depends.cmake.in deb-depends.cmake.in @ONLY)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/deb-depends.cmake INPUT ${PROJECT_BINARY_DIR}/deb-depends.cmake.in)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/deb-depends.cmake)
 endif()
 
 # The recipes that rpmbuild and makepkg read as they stand name this
