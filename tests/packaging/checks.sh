@@ -18,7 +18,11 @@ check_man() { # a manual page file
 check_lintian() { # a .deb
   local out
   out=$(lintian "$1" 2>&1 | grep -v 'running with root privileges' || true)
-  [ -z "$out" ] || printf '%s\n' "$out" | sed 's/^/   /'
+  if [ -z "$out" ]; then
+    echo "   lintian: nothing to report"
+  else
+    printf '%s\n' "$out" | sed 's/^/   /'
+  fi
   ! grep -q '^[EW]:' <<<"$out" || { echo "lintian rejects $1"; exit 1; }
 }
 check_hardening() { # an executable
