@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#ifndef __wasi__
 #include <csignal>
+#endif
 
 #include "console/standard_streams.h"
 
@@ -78,11 +80,14 @@ constinit PosixStreams streams;
 }  // namespace
 
 StandardStreams& prepareStandardStreams() {
+#ifndef __wasi__
     // A reader that has gone, or a file at its size limit, must show up as
     // a failed write (EPIPE, EFBIG), not as a signal that kills the process
-    // with a non-zero status. Nothing to do if either call fails.
+    // with a non-zero status. Nothing to do if either call fails. WASI has
+    // no signals: there such a write fails with its error code already.
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
     static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
+#endif
     return streams;
 }
 

@@ -1,0 +1,17 @@
+# GoogleTest for the build for WASI: Debian packages it for no wasm32, so
+# its sources (googletest) are built here as the tests need them. No
+# exceptions and no capture of standard streams, which wasm32-wasi lacks;
+# the same interface as find_package(GTest) gives, GTest::gtest_main.
+set(questionnaire_gtest_sources /usr/src/googletest/googletest)
+if(EXISTS ${questionnaire_gtest_sources}/src/gtest-all.cc)
+  add_library(questionnaire_gtest STATIC EXCLUDE_FROM_ALL ${questionnaire_gtest_sources}/src/gtest-all.cc
+                                                          ${questionnaire_gtest_sources}/src/gtest_main.cc)
+  target_include_directories(questionnaire_gtest SYSTEM PUBLIC ${questionnaire_gtest_sources}/include
+                             PRIVATE ${questionnaire_gtest_sources})
+  target_compile_definitions(questionnaire_gtest PUBLIC GTEST_HAS_STREAM_REDIRECTION=0)
+  target_compile_options(questionnaire_gtest PUBLIC -fno-exceptions)
+  add_library(GTest::gtest_main ALIAS questionnaire_gtest)
+  set(GTest_FOUND ON)
+else()
+  set(GTest_FOUND OFF)
+endif()
