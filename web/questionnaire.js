@@ -19,8 +19,9 @@
     readerMode: document.getElementById('reader-mode'),
   };
 
-  // What the tests read: every byte the program wrote, and how it ended.
-  const record = { output: '', status: null, runs: 0 };
+  // What the tests read: every byte the program wrote, how it ended, and
+  // the terminal's screen, a string a row.
+  const record = { output: '', status: null, runs: 0, screen: () => [] };
   window.questionnaire = record;
 
   function showProblem(text) {
@@ -254,6 +255,12 @@
     });
     terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
     terminal.open(page.terminal);
+    record.screen = () => {
+      const buffer = terminal.buffer.active;
+      return Array.from({ length: terminal.rows }, (_, row) =>
+        buffer.getLine(buffer.viewportY + row).translateToString(true),
+      );
+    };
     page.readerMode.addEventListener('change', () => {
       terminal.options.screenReaderMode = page.readerMode.checked;
     });

@@ -1,0 +1,269 @@
+// Types a table of key sequences into the web page in the system's
+// chromium, headless, and compares what the program wrote and what the
+// terminal shows with the native program typed the same keys in tmux.
+// The page is tried both served over http and as the single file opened
+// from disk; any page error or console error fails the run.
+//   node tests/web/run.cjs NATIVE_PROGRAM WEB_FOLDER SINGLE_HTML OUTPUT_FOLDER
+// OUTPUT_FOLDER gets a screenshot of each form of the page after the
+// standard run. Chromium is QUESTIONNAIRE_CHROMIUM, or chromium on PATH.
+'use strict';
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { chromium } = require('playwright-core');
+
+const [native, folder, single, outputFolder] = process.argv.slice(2);
+if (!outputFolder) {
+  console.error('usage: node run.cjs NATIVE_PROGRAM WEB_FOLDER SINGLE_HTML OUTPUT_FOLDER');
+  process.exit(2);
+}
+for (const file of [native, path.join(folder, 'index.html'), single]) {
+  if (!fs.existsSync(file)) {
+    console.error(`run.cjs: ${file} is missing: build the native program with the default preset, the page with the wasi one`);
+    process.exit(1);
+  }
+}
+
+function findChromium() {
+  if (process.env.QUESTIONNAIRE_CHROMIUM) return process.env.QUESTIONNAIRE_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  console.error('run.cjs: no chromium on PATH (Debian package chromium), nor QUESTIONNAIRE_CHROMIUM');
+  process.exit(1);
+}
+
+// Keys: a string is typed as it stands; key() is one named key. Playwright
+// names them; tmux has names of its own.
+const key = (name) => ({ name });
+const tmuxName = { Enter: 'Enter', Backspace: 'BSpace', 'Control+u': 'C-u', 'Control+d': 'C-d', 'Control+c': 'C-c' };
+const enter = key('Enter');
+const ctrlD = key('Control+d');
+const ctrlZ = key('Control+z');
+const standard = ['1', enter, '1', enter, '1', enter, '2', enter];
+
+// Each row: its keys on the page, and on the native program where they
+// differ: a Linux terminal has no Ctrl+Z then Enter; Ctrl+D does the same
+// there. The page echoes that ^Z and its Enter, as the Windows console
+// does, on a row of their own that the native screen does not have.
+const table = [
+  { name: 'standard run', keys: [...standard, enter] },
+  { name: 'a bad answer', keys: ['1', enter, 'abc', enter] },
+  { name: 'Backspace', keys: ['12', key('Backspace'), enter, '1', enter, '1', enter, '23', key('Backspace'), enter, enter] },
+  { name: 'Ctrl+U', keys: ['34', key('Control+u'), '1', enter, '1', enter, '1', enter, '2', enter, enter] },
+  { name: 'Ctrl+D at an answer', keys: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter] },
+  { name: 'Ctrl+D at the final wait', keys: [...standard, ctrlD] },
+  {
+    name: 'Ctrl+Z then Enter at an answer',
+    keys: ['1', enter, ctrlZ, enter, enter, '1', enter, '2', enter, enter],
+    native: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter],
+  },
+  { name: 'Ctrl+Z then Enter at the final wait', keys: [...standard, ctrlZ, enter], native: [...standard, ctrlD] },
+  { name: 'a 33-character token', keys: ['0'.repeat(32) + '1', enter, '1', enter, '1', enter, '2', enter, enter] },
+  { name: 'a line longer than 128 bytes', keys: ['3 ' + 'x'.repeat(150), enter, '4', enter, '2', enter, '2', enter, enter] },
+  { name: 'several answers on a line', keys: ['1 1 1 2', enter, '1', enter, '4', enter, '3', enter, enter] },
+  { name: 'Ctrl+C', keys: ['1', enter, key('Control+c')] },
+];
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The native program on a terminal in tmux, its output also copied to a
+// file. Ctrl+C ends the program, not the shell that keeps the screen.
+async function typeNative(keys) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'questionnaire-web-'));
+  const tmux = (...args) => execFileSync('tmux', ['-f', '/dev/null', '-S', path.join(dir, 'socket'), ...args]);
+  const script = 'trap true INT; { "$0"; echo $? > "$1/status"; } | tee -i "$1/out"; exec sleep 600';
+  try {
+    tmux('new-session', '-d', '-x', '80', '-y', '24', 'sh', '-c', script, path.resolve(native), dir);
+    await sleep(300);
+    for (const k of keys) {
+      if (typeof k === 'string') tmux('send-keys', '-l', k);
+      else tmux('send-keys', tmuxName[k.name]);
+      await sleep(typeof k === 'string' ? 50 : 250);
+    }
+    await sleep(300);
+    const screen = tmux('capture-pane', '-p').toString('latin1').split('\n').slice(0, 24);
+    const read = (name) => (fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name), 'latin1') : null);
+    const status = read('status');
+    return { output: read('out'), screen, status: status === null ? null : Number(status) };
+  } finally {
+    try {
+      tmux('kill-server');
+    } catch {
+      // already gone
+    }
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function typePage(page, url, keys) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.questionnaire && window.questionnaire.output.length > 0);
+  for (const k of keys) {
+    if (typeof k === 'string') await page.keyboard.type(k);
+    else await page.keyboard.press(k.name);
+  }
+  // The terminal draws what it is given a frame later.
+  await sleep(200);
+  return page.evaluate(() => ({ output: window.questionnaire.output, screen: window.questionnaire.screen(), status: window.questionnaire.status }));
+}
+
+const trimmed = (screen) => {
+  const lines = screen.map((line) => line.replace(/\s+$/, ''));
+  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+  return lines;
+};
+
+function differences(row, native, got) {
+  const found = [];
+  if (got.output !== native.output) found.push(`output ${JSON.stringify(got.output)}, natively ${JSON.stringify(native.output)}`);
+  let screen = trimmed(got.screen);
+  if (row.native) screen = screen.filter((line) => line !== '^Z');
+  const nativeScreen = trimmed(native.screen);
+  if (screen.join('\n') !== nativeScreen.join('\n'))
+    found.push(`screen:\n${screen.join('\n')}\n-- natively:\n${nativeScreen.join('\n')}`);
+  // Ctrl+C ends the native program and its shell with it: 130 is what a shell would show.
+  const expected = native.status === null ? 130 : native.status;
+  if (got.status !== expected) found.push(`status ${got.status}, expected ${expected}`);
+  return found;
+}
+
+async function main() {
+  fs.mkdirSync(outputFolder, { recursive: true });
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
+    const root = path.resolve(folder);
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const forms = {
+    served: `http://127.0.0.1:${server.address().port}/`,
+    'from disk': pathToFileURL(path.resolve(single)).href,
+  };
+
+  const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  const browser = await chromium.launch({ executablePath: findChromium(), args: flags });
+  const problems = [];
+  const context = await browser.newContext({ viewport: { width: 1000, height: 900 } });
+  const page = await context.newPage();
+  let currentRow = '';
+  page.on('pageerror', (error) => problems.push(`${currentRow}: page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`${currentRow}: console error: ${message.text()}`);
+  });
+
+  let failed = 0;
+  console.log(`${'row'.padEnd(38)} ${Object.keys(forms).map((f) => f.padEnd(10)).join(' ')} status`);
+  for (const row of table) {
+    const native = await typeNative(row.native || row.keys);
+    const results = [];
+    for (const [form, url] of Object.entries(forms)) {
+      currentRow = `${row.name} (${form})`;
+      const got = await typePage(page, url, row.keys);
+      const found = differences(row, native, got);
+      if (row === table[0]) {
+        await page.screenshot({ path: path.join(outputFolder, `standard-run-${form.replace(' ', '-')}.png`), fullPage: true });
+        found.push(...(await checkAfterTheRun(page)));
+      }
+      results.push(found.length === 0 ? 'same' : 'DIFFERS');
+      for (const difference of found) console.log(`  ${currentRow}: ${difference}`);
+      failed += found.length > 0 ? 1 : 0;
+    }
+    console.log(`${row.name.padEnd(38)} ${results.map((r) => r.padEnd(10)).join(' ')} ${native.status ?? 'killed by SIGINT'}`);
+  }
+
+  for (const [what, found] of await cannotWork(browser, forms)) {
+    console.log(`${what.padEnd(38)} ${found.length === 0 ? 'says so' : 'DOES NOT SAY SO'}`);
+    for (const problem of found) console.log(`  ${problem}`);
+    failed += found.length > 0 ? 1 : 0;
+  }
+
+  await browser.close();
+  server.close();
+  for (const problem of problems) console.log(problem);
+  if (failed > 0 || problems.length > 0) {
+    console.log(`web page: ${failed} failed, ${problems.length} page or console errors`);
+    process.exit(1);
+  }
+  console.log('web page: every row the same as the native program, served and from disk');
+}
+
+// After a run: the page says so, a screen reader has the program's words,
+// and the keyboard alone starts it again.
+async function checkAfterTheRun(page) {
+  const found = [];
+  const state = await page.evaluate(() => ({
+    status: document.getElementById('status').textContent,
+    focused: document.activeElement && document.activeElement.id,
+  }));
+  if (state.status !== 'The program has ended with status 0.') found.push(`status line: ${state.status}`);
+  // The terminal's rows for a screen reader are written a little after the screen.
+  try {
+    await page.waitForFunction(
+      () => (document.querySelector('.xterm-accessibility-tree') || {}).textContent.includes('biblical Christian faith'),
+      null,
+      { timeout: 5000 },
+    );
+  } catch {
+    found.push("the screen reader's view lacks the verdict");
+  }
+  if (state.focused !== 'again') found.push(`focus on ${state.focused}, not on "Run it again"`);
+  await page.keyboard.press('Enter');
+  await sleep(200);
+  const again = await page.evaluate(() => ({ runs: window.questionnaire.runs, output: window.questionnaire.output }));
+  if (again.runs !== 2 || !again.output.startsWith('The religion has a view of truth')) found.push('Enter on "Run it again" did not start a new run');
+  // Tab leaves the terminal: the keyboard alone reaches the controls.
+  await page.keyboard.press('Tab');
+  const next = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  if (next !== 'reader-mode') found.push(`Tab from the terminal went to ${next}`);
+  return found;
+}
+
+// A page that cannot work says why, in words, instead of an empty terminal.
+async function cannotWork(browser, forms) {
+  const cases = [];
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.route('**/questionnaire.wasm', (route) => route.fulfill({ status: 404, body: '' }));
+  await page.goto(forms.served);
+  cases.push(['served, with the module missing', await problemShown(page, 'could not be loaded')]);
+  await context.close();
+
+  // A browser with WebAssembly turned off (a policy, a locked-down mode) has no WebAssembly object.
+  const noWasm = await browser.newContext();
+  await noWasm.addInitScript(() => delete globalThis.WebAssembly);
+  const other = await noWasm.newPage();
+  await other.goto(forms['from disk']);
+  cases.push(['from disk, with WebAssembly off', await problemShown(other, 'needs WebAssembly')]);
+  await noWasm.close();
+  return cases;
+}
+
+async function problemShown(page, words) {
+  try {
+    await page.waitForSelector('#problem:not([hidden])', { timeout: 5000 });
+  } catch {
+    return ['no problem shown'];
+  }
+  const text = await page.textContent('#problem');
+  return text.includes(words) ? [] : [`it says: ${text}`];
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
