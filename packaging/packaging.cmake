@@ -1,6 +1,6 @@
 # Packages: a .deb from a Linux build (cpack -G DEB), the portable tar.gz
-# from a static build (cpack -G TGZ) and the zip from a Windows build
-# (cpack -G ZIP); and the documents a package carries. The RPM comes from
+# from a static build (cpack -G TGZ) and the zips from a Windows build and
+# a WASI build (cpack -G ZIP); and the documents a package carries. The RPM comes from
 # its specfile (rpm/questionnaire.spec), built by rpmbuild from the source
 # tarball.
 
@@ -45,7 +45,7 @@ if(NOT WIN32)
   endif()
   if(QUESTIONNAIRE_PORTABLE)
     install(FILES LICENSE README.md DESTINATION ${QUESTIONNAIRE_DOC_DIR})
-  elseif(QUESTIONNAIRE_INSTALL_PACKAGING_DOCS)
+  elseif(QUESTIONNAIRE_INSTALL_PACKAGING_DOCS AND NOT questionnaire_wasi)
     questionnaire_compress(${PROJECT_BINARY_DIR}/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
     add_custom_target(compressed_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
     install(FILES ${PROJECT_BINARY_DIR}/changelog.gz ${PROJECT_BINARY_DIR}/copyright
@@ -150,5 +150,9 @@ endif()
 # The portable program: one top folder laid out as a prefix.
 if(QUESTIONNAIRE_PORTABLE)
   set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+endif()
+# The module for any WASI runtime (cpack -G ZIP), with its launcher for node.
+if(questionnaire_wasi)
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-wasi)
 endif()
 include(CPack)

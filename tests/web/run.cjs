@@ -4,8 +4,9 @@
 // The page is tried both served over http and as the single file opened
 // from disk; any page error or console error fails the run.
 //   node tests/web/run.cjs NATIVE_PROGRAM WEB_FOLDER SINGLE_HTML OUTPUT_FOLDER
-// OUTPUT_FOLDER gets a screenshot of each form of the page after the
-// standard run. Chromium is QUESTIONNAIRE_CHROMIUM, or chromium on PATH.
+// A WEB_FOLDER of - tries the single file alone. OUTPUT_FOLDER gets a
+// screenshot of each form of the page after the standard run. Chromium is
+// QUESTIONNAIRE_CHROMIUM, or chromium on PATH.
 'use strict';
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -20,7 +21,8 @@ if (!outputFolder) {
   console.error('usage: node run.cjs NATIVE_PROGRAM WEB_FOLDER SINGLE_HTML OUTPUT_FOLDER');
   process.exit(2);
 }
-for (const file of [native, path.join(folder, 'index.html'), single]) {
+const served = folder !== '-';
+for (const file of [native, ...(served ? [path.join(folder, 'index.html')] : []), single]) {
   if (!fs.existsSync(file)) {
     console.error(`run.cjs: ${file} is missing: build the native program with the default preset, the page with the wasi one`);
     process.exit(1);
@@ -148,11 +150,12 @@ async function main() {
     response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
     response.end(fs.readFileSync(file));
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const forms = {
-    served: `http://127.0.0.1:${server.address().port}/`,
-    'from disk': pathToFileURL(path.resolve(single)).href,
-  };
+  const forms = {};
+  if (served) {
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    forms.served = `http://127.0.0.1:${server.address().port}/`;
+  }
+  forms['from disk'] = pathToFileURL(path.resolve(single)).href;
 
   const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
@@ -193,13 +196,13 @@ async function main() {
   }
 
   await browser.close();
-  server.close();
+  if (served) server.close();
   for (const problem of problems) console.log(problem);
   if (failed > 0 || problems.length > 0) {
     console.log(`web page: ${failed} failed, ${problems.length} page or console errors`);
     process.exit(1);
   }
-  console.log('web page: every row the same as the native program, served and from disk');
+  console.log(`web page: every row the same as the native program, ${Object.keys(forms).join(' and ')}`);
 }
 
 // After a run: the page says so, a screen reader has the program's words,
@@ -236,12 +239,14 @@ async function checkAfterTheRun(page) {
 // A page that cannot work says why, in words, instead of an empty terminal.
 async function cannotWork(browser, forms) {
   const cases = [];
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  await page.route('**/questionnaire.wasm', (route) => route.fulfill({ status: 404, body: '' }));
-  await page.goto(forms.served);
-  cases.push(['served, with the module missing', await problemShown(page, 'could not be loaded')]);
-  await context.close();
+  if (forms.served) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.route('**/questionnaire.wasm', (route) => route.fulfill({ status: 404, body: '' }));
+    await page.goto(forms.served);
+    cases.push(['served, with the module missing', await problemShown(page, 'could not be loaded')]);
+    await context.close();
+  }
 
   // A browser with WebAssembly turned off (a policy, a locked-down mode) has no WebAssembly object.
   const noWasm = await browser.newContext();
