@@ -41,17 +41,18 @@ fs.writeFileSync(
   path.join(folder, 'index.html'),
   page(
     '<link rel="stylesheet" href="xterm.css">\n<link rel="stylesheet" href="page.css">',
-    '<script src="xterm.js"></script>\n<script src="questionnaire.js"></script>',
+    '<script src="questionnaire.js"></script>\n<script src="xterm.js"></script>',
   ),
 );
 
 // Inlined, a script may not hold the words that would end its element.
+// The program's script comes first, to compile the module meanwhile.
 const inlineScript = (text) => `<script>\n${text.replace(/<\/(script)/gi, '<\\/$1')}</script>`;
 fs.writeFileSync(
   single,
   page(
     `<style>\n${parts['xterm.css']}${parts['page.css']}</style>`,
     `<script id="questionnaire-module" type="application/octet-stream">${wasm.toString('base64')}</script>\n` +
-      `${inlineScript(parts['xterm.js'])}\n${inlineScript(parts['questionnaire.js'])}`,
+      `${inlineScript(parts['questionnaire.js'])}\n${inlineScript(parts['xterm.js'])}`,
   ),
 );

@@ -21,7 +21,8 @@
 
   // What the tests read: every byte the program wrote, how it ended, and
   // the terminal's screen, a string a row.
-  const record = { output: '', status: null, runs: 0, screen: () => [] };
+  // The benchmark reads when the first prompt came, on the page's clock.
+  const record = { output: '', status: null, runs: 0, firstOutputAt: null, screen: () => [] };
   window.questionnaire = record;
 
   function showProblem(text) {
@@ -159,6 +160,7 @@
           for (const request of requests(list, count)) {
             const bytes = new Uint8Array(this.memory.buffer, request.at, request.size).slice();
             if (fd === 1) record.output += String.fromCharCode(...bytes);
+            if (record.firstOutputAt === null) record.firstOutputAt = performance.now();
             this.terminal.write(bytes);
             total += bytes.length;
           }
@@ -228,8 +230,13 @@
     return new Uint8Array(await response.arrayBuffer());
   }
 
+  // The module compiles while the browser is still reading the terminal's
+  // script, which comes after this one.
+  const compiling = typeof WebAssembly === 'object' ? moduleBytes().then((bytes) => WebAssembly.compile(bytes)) : null;
+  if (compiling) compiling.catch(() => {}); // its failure is told once the page is read
+
   async function start() {
-    if (typeof WebAssembly !== 'object') {
+    if (!compiling) {
       showProblem('This page needs WebAssembly, which this browser lacks or has turned off.');
       return;
     }
@@ -239,7 +246,7 @@
     }
     let program;
     try {
-      program = await WebAssembly.compile(await moduleBytes());
+      program = await compiling;
     } catch (error) {
       showProblem(error instanceof WebAssembly.CompileError ? `The program could not be read: ${error.message}` : error.message);
       return;
@@ -287,5 +294,7 @@
     begin();
   }
 
-  start().catch((error) => showProblem(`The program could not start: ${error.message}`));
+  document.addEventListener('DOMContentLoaded', () =>
+    start().catch((error) => showProblem(`The program could not start: ${error.message}`)),
+  );
 })();

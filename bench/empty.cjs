@@ -1,0 +1,1 @@
+// The floor for the launcher: node running a script that does nothing.
