@@ -16,8 +16,19 @@ const read = (file) => fs.readFileSync(file, 'utf8');
 const own = (name) => read(path.join(__dirname, name));
 const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 
-// The page fetches nothing else, so no source map is named.
-const xtermScript = read(path.join(xterm, 'lib/xterm.js')).replace(/\n?\/\/# sourceMappingURL=.*\s*$/, '\n');
+// The terminal's ES module build, which a browser reads and runs in about
+// half the time of its UMD build, made a plain script (a module script
+// cannot be inlined and imported from): wrapped in a function of its own,
+// with its one export handed to the page instead. The page fetches
+// nothing else, so no source map is named.
+function terminalScript(module) {
+  const exports = [...module.matchAll(/export\s*\{\s*(\w+) as Terminal\s*\};?/g)];
+  if (exports.length !== 1 || /\bexport\s*\{/.test(module.replace(exports[0][0], '')))
+    throw new Error('@xterm/xterm\'s lib/xterm.mjs no longer ends in one export {… as Terminal}');
+  const body = module.replace(exports[0][0], `globalThis.Terminal = ${exports[0][1]};`).replace(/\n?\/\/# sourceMappingURL=.*\s*$/, '\n');
+  return `(function () {\n'use strict';\n${body}})();\n`;
+}
+const xtermScript = terminalScript(read(path.join(xterm, 'lib/xterm.mjs')));
 const parts = {
   'xterm.css': read(path.join(xterm, 'css/xterm.css')),
   'page.css': own('page.css'),
