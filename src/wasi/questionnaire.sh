@@ -11,4 +11,8 @@ fi
 if ! (exec 3>&1) 2>/dev/null; then
   exec 1</dev/null
 fi
-exec node "${0%/*}/questionnaire.cjs"
+case $0 in
+  */*) here=${0%/*} ;;
+  *) here=. ;;  # run as "sh questionnaire" from its own folder
+esac
+exec node "$here/questionnaire.cjs"
