@@ -127,6 +127,39 @@ TEST_P(ChannelInput, RequestsAreForAWholeBuffer) {
     for (const std::size_t size : streams.readSizes) EXPECT_EQ(size, console::maxRequestBytes);
 }
 
+// Blank input and the rest of a line are passed over in whole chunks of the
+// buffer, so a stop byte must be seen at every offset of a chunk, in every
+// chunk of a buffer, at its last byte and after a refill: n bytes to pass
+// over, then the stop, for every n up to two buffers and a bit.
+TEST(ChannelScan, StopByteAtEveryOffset) {
+    const std::size_t longest = 2 * console::maxRequestBytes + 40;
+    for (std::size_t n = 0; n <= longest; ++n) {
+        SCOPED_TRACE("after " + std::to_string(n) + " bytes");
+        {
+            ScriptedStreams streams(std::string(n, ' ') + "7 8\n");  // a token
+            ConsoleChannel ch;
+            ch.open(streams);
+            EXPECT_EQ(ch.readInteger(), 7);
+        }
+        {
+            ScriptedStreams streams(std::string(n, 'x') + "\n7\n");  // a line end
+            ConsoleChannel ch;
+            ch.open(streams);
+            ch.skipLine();
+            EXPECT_EQ(ch.readInteger(), 7);
+        }
+        {
+            ScriptedStreams streams(std::string(n, '\n') + "\x1a" + "7\n");  // the end marker
+            ConsoleChannel ch;
+            ch.open(streams);
+            EXPECT_EQ(ch.readInteger(), 0);
+            ch.skipLine();
+            EXPECT_EQ(ch.readInteger(), 0);
+            EXPECT_EQ(ch.ioError(), 0U);
+        }
+    }
+}
+
 // A channel over read requests scripted one by one.
 class ChannelRefill : public testing::Test {
 protected:
