@@ -10,13 +10,19 @@ check_run() { # a command that runs the program
   [ "$last" = "$expected_last_line" ] || { echo "unexpected output from $*: $last"; exit 1; }
 }
 check_man() { # a manual page file
+  need_tool man man-db
   test -f "$1" || { echo "no manual page at $1"; exit 1; }
   man -l "$1" 2>/dev/null | grep -q 'questionnaire - classify a religious position' ||
     { echo "$1 does not render as the manual page"; exit 1; }
 }
+# A check whose tool is missing fails, naming it: it has checked nothing.
+need_tool() { # a command, and the Debian package that has it
+  command -v "$1" >/dev/null || { echo "$1 is not installed (Debian package $2): nothing is checked without it"; exit 1; }
+}
 # lintian may say I: (information); an E: or W: line fails.
 check_lintian() { # a .deb
   local out
+  need_tool lintian lintian
   out=$(lintian "$1" 2>&1 | grep -v 'running with root privileges' || true)
   if [ -z "$out" ]; then
     echo "   lintian: nothing to report"
@@ -27,6 +33,7 @@ check_lintian() { # a .deb
 }
 check_hardening() { # an executable
   local out line
+  need_tool hardening-check devscripts
   out=$(hardening-check "$1" 2>/dev/null || true)
   printf '%s\n' "$out" | sed 's/^/   /'
   for line in 'Position Independent Executable: yes' 'Stack protected: yes' 'Read-only relocations: yes' \
