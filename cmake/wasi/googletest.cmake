@@ -1,6 +1,6 @@
 # GoogleTest for the build for WASI: Debian packages it for no wasm32, so
 # its sources (googletest) are built here as the tests need them. No
-# exceptions and no capture of standard streams, which wasm32-wasi lacks;
+# capture of standard streams, which wasm32-wasi lacks;
 # the same interface as find_package(GTest) gives, GTest::gtest_main.
 set(questionnaire_gtest_sources /usr/src/googletest/googletest)
 if(EXISTS ${questionnaire_gtest_sources}/src/gtest-all.cc)
@@ -9,7 +9,10 @@ if(EXISTS ${questionnaire_gtest_sources}/src/gtest-all.cc)
   target_include_directories(questionnaire_gtest SYSTEM PUBLIC ${questionnaire_gtest_sources}/include
                              PRIVATE ${questionnaire_gtest_sources})
   target_compile_definitions(questionnaire_gtest PUBLIC GTEST_HAS_STREAM_REDIRECTION=0)
-  target_compile_options(questionnaire_gtest PUBLIC -fno-exceptions)
+  # Newer GoogleTest includes <csignal>, which wasi-libc has only as an
+  # emulation of its own; the tests use no signal.
+  target_compile_definitions(questionnaire_gtest PRIVATE _WASI_EMULATED_SIGNAL)
+  target_link_libraries(questionnaire_gtest PUBLIC wasi-emulated-signal)
   add_library(GTest::gtest_main ALIAS questionnaire_gtest)
   set(GTest_FOUND ON)
 else()

@@ -1,6 +1,6 @@
-# A program for WASI is a WebAssembly module, named as such; it links
-# statically, with no shared libraries to look for.
-set(CMAKE_EXECUTABLE_SUFFIX .wasm)
+# WASI for a CMake that does not know it: a program links statically, with
+# no shared libraries to look for. (The module's .wasm suffix is set by
+# the project, as a newer CMake's own WASI file sets none.)
 set(CMAKE_STATIC_LIBRARY_PREFIX lib)
 set(CMAKE_STATIC_LIBRARY_SUFFIX .a)
 set(CMAKE_FIND_LIBRARY_PREFIXES lib)
