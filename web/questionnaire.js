@@ -252,14 +252,8 @@
       return;
     }
 
-    const terminal = new Terminal({
-      cols: 80,
-      rows: 24,
-      convertEol: false,
-      screenReaderMode: page.readerMode.checked,
-      // Tab leaves the terminal, so that the keyboard alone can reach the page's controls.
-      tabStopWidth: 8,
-    });
+    const terminal = new Terminal({ cols: 80, rows: 24, screenReaderMode: page.readerMode.checked });
+    // Tab leaves the terminal, so that the keyboard alone can reach the page's controls.
     terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
     terminal.open(page.terminal);
     record.screen = () => {
