@@ -41,3 +41,47 @@ check_hardening() { # an executable
     grep -qF "$line" <<<"$out" || { echo "$1: not '$line'"; exit 1; }
   done
 }
+
+# The shared libraries a program names (readelf -d), one per line.
+needed_libraries() { # an executable
+  need_tool readelf binutils
+  readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'
+}
+# Which package of a family holds a shared library. A library not in the
+# table fails the check: its package must be added here, and to the
+# package's metadata.
+library_package() { # deb or arch, a library's soname
+  case $1:$2 in
+    deb:libc.so.6 | deb:libm.so.6 | deb:ld-linux*.so.* | deb:ld64.so.* | deb:ld.so.1) echo libc6 ;;
+    deb:libstdc++.so.6) echo libstdc++6 ;;
+    deb:libgcc_s.so.1) echo libgcc-s1 ;;
+    arch:libc.so.6 | arch:libm.so.6 | arch:ld-linux*.so.*) echo glibc ;;
+    arch:libstdc++.so.6 | arch:libgcc_s.so.1) echo gcc-libs ;;
+    *) return 1 ;;
+  esac
+}
+# A package's dependencies must be the packages of the libraries its
+# program needs: none missing, none more.
+check_depends() { # deb or arch, the executable, its package's dependencies' names, one per line
+  local library needed=() wanted declared
+  mapfile -t needed < <(needed_libraries "$2")
+  [ ${#needed[@]} -gt 0 ] || { echo "$2 needs no shared library: a dynamically linked program names at least libc"; exit 1; }
+  wanted=$(for library in "${needed[@]}"; do
+    library_package "$1" "$library" || { echo "no $1 package is known for $library, which $2 needs" >&2; exit 1; }
+  done | sort -u) || exit 1
+  declared=$(sort -u <<<"$3")
+  echo "   NEEDED: ${needed[*]}; so it depends on: $(paste -sd' ' <<<"$wanted")"
+  [ "$wanted" = "$declared" ] ||
+    { echo "its package depends on '$(paste -sd' ' <<<"$declared")', where the program needs '$(paste -sd' ' <<<"$wanted")'"; exit 1; }
+}
+# An RPM's requirements must hold what rpm's own generator (elfdeps)
+# derives from its program.
+check_rpm_requires() { # an executable, the RPM's requirements, one per line
+  local elfdeps=/usr/lib/rpm/elfdeps generated missing
+  [ -x "$elfdeps" ] || { echo "$elfdeps is not installed (Debian package rpm): nothing is checked without it"; exit 1; }
+  generated=$("$elfdeps" --requires <<<"$1")
+  [ -n "$generated" ] || { echo "elfdeps derives no requirement from $1: not even its C library"; exit 1; }
+  missing=$(grep -vxF -f <(printf '%s\n' "$2") <<<"$generated" || true)
+  [ -z "$missing" ] || { echo "the RPM lacks what elfdeps derives from its program:"; printf '   %s\n' "${missing//$'\n'/$'\n   '}"; exit 1; }
+  echo "   elfdeps derives $(wc -l <<<"$generated") requirements from NEEDED $(needed_libraries "$1" | tr '\n' ' ')and the RPM holds them all"
+}
