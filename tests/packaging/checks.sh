@@ -44,7 +44,6 @@ check_hardening() { # an executable
 
 # The shared libraries a program names (readelf -d), one per line.
 needed_libraries() { # an executable
-  need_tool readelf binutils
   readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'
 }
 # Which package of a family holds a shared library. A library not in the
@@ -64,6 +63,7 @@ library_package() { # deb or arch, a library's soname
 # program needs: none missing, none more.
 check_depends() { # deb or arch, the executable, its package's dependencies' names, one per line
   local library needed=() wanted declared
+  need_tool readelf binutils
   mapfile -t needed < <(needed_libraries "$2")
   [ ${#needed[@]} -gt 0 ] || { echo "$2 needs no shared library: a dynamically linked program names at least libc"; exit 1; }
   wanted=$(for library in "${needed[@]}"; do
@@ -78,6 +78,7 @@ check_depends() { # deb or arch, the executable, its package's dependencies' nam
 # derives from its program.
 check_rpm_requires() { # an executable, the RPM's requirements, one per line
   local elfdeps=/usr/lib/rpm/elfdeps generated missing
+  need_tool readelf binutils
   [ -x "$elfdeps" ] || { echo "$elfdeps is not installed (Debian package rpm): nothing is checked without it"; exit 1; }
   generated=$("$elfdeps" --requires <<<"$1")
   [ -n "$generated" ] || { echo "elfdeps derives no requirement from $1: not even its C library"; exit 1; }
