@@ -111,7 +111,8 @@ if(QUESTIONNAIRE_TESTS AND NOT WIN32)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/changelog-names-release rpm
             ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE})
   add_test(NAME pkgbuild_names_this_release
-    COMMAND grep -qx "pkgver=${PROJECT_VERSION}" ${CMAKE_CURRENT_LIST_DIR}/arch/PKGBUILD)
+    COMMAND sh -c "grep -qx \"pkgver=$1\" \"$2\" || { echo \"$2 has no line pkgver=$1\"; exit 1; }" sh
+            ${PROJECT_VERSION} ${CMAKE_CURRENT_LIST_DIR}/arch/PKGBUILD)
 endif()
 
 # The Windows installer: cmake --build BUILD --target msi makes
