@@ -11,38 +11,14 @@ set(QUESTIONNAIRE_MAINTAINER "The questionnaire authors <maintainers@users.norep
 # copyright; a portable build carries the licence and the README instead.
 option(QUESTIONNAIRE_INSTALL_PACKAGING_DOCS "Install this project's changelog and copyright" ON)
 
-# The release date as Debian's changelog writes it: "Sun, 20 Dec 2026
-# 00:00:00 +0000". The weekday by Sakamoto's rule (0 is Sunday).
-string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" valid_date "${QUESTIONNAIRE_RELEASE_DATE}")
+string(REGEX MATCH "^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$" valid_date "${QUESTIONNAIRE_RELEASE_DATE}")
 if(NOT valid_date)
   message(FATAL_ERROR "QUESTIONNAIRE_RELEASE_DATE is not YYYY-MM-DD: ${QUESTIONNAIRE_RELEASE_DATE}")
 endif()
-set(release_day ${CMAKE_MATCH_3})
-math(EXPR release_year "${CMAKE_MATCH_1}")
-math(EXPR release_month "${CMAKE_MATCH_2}")
-math(EXPR month_index "${release_month} - 1")
-set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
-set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-set(weekday_names Sun Mon Tue Wed Thu Fri Sat)
-list(GET month_offsets ${month_index} month_offset)
-list(GET month_names ${month_index} month_name)
-set(weekday_year ${release_year})
-if(release_month LESS 3)
-  math(EXPR weekday_year "${release_year} - 1")
-endif()
-math(EXPR weekday_index "(${weekday_year} + ${weekday_year} / 4 - ${weekday_year} / 100 + ${weekday_year} / 400 + ${month_offset} + ${release_day}) % 7")
-list(GET weekday_names ${weekday_index} weekday_name)
-set(QUESTIONNAIRE_DEBIAN_DATE "${weekday_name}, ${release_day} ${month_name} ${release_year} 00:00:00 +0000")
 
 if(NOT WIN32)
-  # The changelog's newest entry is for this version, on its release date.
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in changelog @ONLY)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog changelog COPYONLY)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in copyright @ONLY)
-  if(QUESTIONNAIRE_TESTS)
-    add_test(NAME changelog_names_this_release
-      COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/changelog-names-release debian ${PROJECT_BINARY_DIR}/changelog
-              ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE})
-  endif()
   if(QUESTIONNAIRE_PORTABLE)
     install(FILES LICENSE README.md DESTINATION ${QUESTIONNAIRE_DOC_DIR})
   elseif(QUESTIONNAIRE_INSTALL_PACKAGING_DOCS AND NOT questionnaire_wasi)
@@ -103,16 +79,13 @@ if(questionnaire_deb_arch)
   set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/deb-depends.cmake)
 endif()
 
-# The recipes that rpmbuild and makepkg read as they stand name this
-# release: the specfile's version and newest changelog entry, the PKGBUILD's
-# version.
+# The changelogs, the specfile and the PKGBUILD are plain files, which dch,
+# rpmbuild and makepkg read as they stand: each names this release.
 if(QUESTIONNAIRE_TESTS AND NOT WIN32)
-  add_test(NAME rpm_spec_names_this_release
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/changelog-names-release rpm
-            ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE})
-  add_test(NAME pkgbuild_names_this_release
-    COMMAND sh -c "grep -qx \"pkgver=$1\" \"$2\" || { echo \"$2 has no line pkgver=$1\"; exit 1; }" sh
-            ${PROJECT_VERSION} ${CMAKE_CURRENT_LIST_DIR}/arch/PKGBUILD)
+  add_test(NAME newest_release_everywhere
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/newest-release ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE}
+            ${CMAKE_CURRENT_LIST_DIR}/debian/changelog ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec
+            ${CMAKE_CURRENT_LIST_DIR}/arch/PKGBUILD)
 endif()
 
 # The Windows installer: cmake --build BUILD --target msi makes
