@@ -11,6 +11,14 @@ set(QUESTIONNAIRE_MAINTAINER "The questionnaire authors <maintainers@users.norep
 # copyright; a portable build carries the licence and the README instead.
 option(QUESTIONNAIRE_INSTALL_PACKAGING_DOCS "Install this project's changelog and copyright" ON)
 
+# The release facts, in one file of the build folder, for the scripts
+# (packaging/release-fact reads it).
+string(REGEX REPLACE "^[0-9, -]+ " "" copyright_holder "${QUESTIONNAIRE_COPYRIGHT_YEARS_AND_HOLDER}")
+file(WRITE ${PROJECT_BINARY_DIR}/release-facts
+     "version=${PROJECT_VERSION}\ndate=${QUESTIONNAIRE_RELEASE_DATE}\nvendor=${QUESTIONNAIRE_VENDOR}\n"
+     "maintainer=${QUESTIONNAIRE_MAINTAINER}\ncopyright=Copyright (c) ${QUESTIONNAIRE_COPYRIGHT_YEARS_AND_HOLDER}\n"
+     "copyright_holder=${copyright_holder}\n")
+
 string(REGEX MATCH "^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$" valid_date "${QUESTIONNAIRE_RELEASE_DATE}")
 if(NOT valid_date)
   message(FATAL_ERROR "QUESTIONNAIRE_RELEASE_DATE is not YYYY-MM-DD: ${QUESTIONNAIRE_RELEASE_DATE}")
@@ -86,6 +94,9 @@ if(QUESTIONNAIRE_TESTS AND NOT WIN32)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/newest-release ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE}
             ${CMAKE_CURRENT_LIST_DIR}/debian/changelog ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec
             ${CMAKE_CURRENT_LIST_DIR}/arch/PKGBUILD)
+  add_test(NAME machines_match_presets
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/machines-match-presets ${CMAKE_CURRENT_LIST_DIR}/machines
+            ${PROJECT_SOURCE_DIR}/CMakePresets.json ${PROJECT_SOURCE_DIR}/cmake/toolchains)
 endif()
 
 # The Windows installer: cmake --build BUILD --target msi makes
