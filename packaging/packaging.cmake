@@ -37,6 +37,22 @@ if(NOT WIN32)
   endif()
 endif()
 
+# Windows has no man: its zip and installer carry the page as text.
+if(WIN32)
+  find_program(QUESTIONNAIRE_GROFF groff)
+  if(QUESTIONNAIRE_GROFF)
+    set(QUESTIONNAIRE_MANUAL_TEXT ${PROJECT_BINARY_DIR}/MANUAL.txt)
+    add_custom_command(OUTPUT ${QUESTIONNAIRE_MANUAL_TEXT}
+      COMMAND ${CMAKE_COMMAND} -DGROFF=${QUESTIONNAIRE_GROFF} -DPAGE=${QUESTIONNAIRE_MAN_PAGE} -DTEXT=${QUESTIONNAIRE_MANUAL_TEXT}
+              -P ${PROJECT_SOURCE_DIR}/cmake/manual-as-text.cmake
+      DEPENDS ${QUESTIONNAIRE_MAN_PAGE} ${PROJECT_SOURCE_DIR}/cmake/manual-as-text.cmake VERBATIM)
+    add_custom_target(manual_text ALL DEPENDS ${QUESTIONNAIRE_MANUAL_TEXT})
+    install(FILES ${QUESTIONNAIRE_MANUAL_TEXT} DESTINATION .)
+  else()
+    message(STATUS "Windows manual off: groff not found (Debian package groff-base); the zip and installer lack MANUAL.txt")
+  endif()
+endif()
+
 set(CPACK_PACKAGE_NAME questionnaire)
 set(CPACK_PACKAGE_VENDOR ${QUESTIONNAIRE_VENDOR})
 set(CPACK_PACKAGE_CONTACT ${QUESTIONNAIRE_MAINTAINER})
@@ -106,7 +122,7 @@ if(WIN32)
   find_program(QUESTIONNAIRE_WIXL wixl)
   find_program(QUESTIONNAIRE_MSIBUILD msibuild)
   find_program(QUESTIONNAIRE_FAKETIME faketime)
-  if(QUESTIONNAIRE_WIXL AND QUESTIONNAIRE_MSIBUILD AND QUESTIONNAIRE_FAKETIME)
+  if(QUESTIONNAIRE_WIXL AND QUESTIONNAIRE_MSIBUILD AND QUESTIONNAIRE_FAKETIME AND QUESTIONNAIRE_MANUAL_TEXT)
     if(CMAKE_SIZEOF_VOID_P EQUAL 8)
       set(msi_arch x64)
       set(msi_name win64)
@@ -122,13 +138,14 @@ if(WIN32)
       DEPENDS questionnaire VERBATIM)
     add_custom_command(OUTPUT ${msi_file}
       COMMAND ${CMAKE_CURRENT_LIST_DIR}/windows/make-msi ${msi_arch} ${PROJECT_VERSION} ${QUESTIONNAIRE_VENDOR}
-              ${msi_exe} ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${msi_file}
+              ${msi_exe} ${PROJECT_SOURCE_DIR}/README.md ${QUESTIONNAIRE_MANUAL_TEXT} ${PROJECT_SOURCE_DIR}/LICENSE
+              ${msi_file}
       DEPENDS ${msi_exe} ${CMAKE_CURRENT_LIST_DIR}/windows/questionnaire.wxs ${CMAKE_CURRENT_LIST_DIR}/windows/make-msi
-              ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+              ${PROJECT_SOURCE_DIR}/README.md ${QUESTIONNAIRE_MANUAL_TEXT} ${PROJECT_SOURCE_DIR}/LICENSE
       VERBATIM)
     add_custom_target(msi DEPENDS ${msi_file})
   else()
-    message(STATUS "Windows installer off: wixl, msibuild or faketime not found (Debian packages wixl, msitools, faketime)")
+    message(STATUS "Windows installer off: wixl, msibuild, faketime or groff not found (Debian packages wixl, msitools, faketime, groff-base)")
   endif()
 endif()
 
