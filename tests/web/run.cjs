@@ -75,19 +75,59 @@ const table = [
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// How many reads the native program has finished, or null once it has
+// ended; and whether it waits in one now (read is system call 0 on
+// x86_64; where the kernel does not say, it is taken to).
+const readsDone = (pid) => {
+  try {
+    return Number(/syscr: (\d+)/.exec(fs.readFileSync(`/proc/${pid}/io`, 'latin1'))[1]);
+  } catch {
+    return null;
+  }
+};
+const waitsInRead = (pid) => {
+  try {
+    return fs.readFileSync(`/proc/${pid}/syscall`, 'latin1').startsWith('0 ');
+  } catch {
+    return true;
+  }
+};
+// After a key that hands a line over (or ends the input, or the
+// program), the next key waits until the program has taken it and waits
+// in a read again, so that what it wrote comes before the next key's echo
+// however slow the machine is.
+async function settled(pid, before) {
+  const deadline = Date.now() + 10000;
+  while (Date.now() < deadline) {
+    const done = readsDone(pid);
+    if (done === null) return;
+    if (done > before && waitsInRead(pid)) break;
+    await sleep(10);
+  }
+  await sleep(50);
+}
+
 // The native program on a terminal in tmux, its output also copied to a
 // file. Ctrl+C ends the program, not the shell that keeps the screen.
 async function typeNative(keys) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'questionnaire-web-'));
   const tmux = (...args) => execFileSync('tmux', ['-f', '/dev/null', '-S', path.join(dir, 'socket'), ...args]);
-  const script = 'trap true INT; { "$0"; echo $? > "$1/status"; } | tee -i "$1/out"; exec sleep 600';
+  // The program runs as the inner shell, which writes its own number first.
+  const script =
+    'trap true INT; { sh -c \'echo $$ > "$1/pid"; exec "$2"\' sh "$1" "$0"; echo $? > "$1/status"; } | tee -i "$1/out"; exec sleep 600';
   try {
     tmux('new-session', '-d', '-x', '80', '-y', '24', 'sh', '-c', script, path.resolve(native), dir);
+    const pidFile = path.join(dir, 'pid');
+    for (const deadline = Date.now() + 10000; !fs.existsSync(pidFile) && Date.now() < deadline; ) await sleep(10);
+    const pid = fs.readFileSync(pidFile, 'latin1').trim();
     await sleep(300);
+    await settled(pid, -1);
     for (const k of keys) {
+      const before = readsDone(pid);
       if (typeof k === 'string') tmux('send-keys', '-l', k);
       else tmux('send-keys', tmuxName[k.name]);
-      await sleep(typeof k === 'string' ? 50 : 250);
+      if (typeof k === 'string' || k.name === 'Backspace' || k.name === 'Control+u') await sleep(50);
+      else await settled(pid, before);
     }
     await sleep(300);
     const screen = tmux('capture-pane', '-p').toString('latin1').split('\n').slice(0, 24);
