@@ -58,10 +58,10 @@ set(CPACK_PACKAGE_VENDOR ${QUESTIONNAIRE_VENDOR})
 set(CPACK_PACKAGE_CONTACT ${QUESTIONNAIRE_MAINTAINER})
 # The summary and description are written once, in the RPM specfile; Debian's
 # synopsis starts in lower case.
-file(READ ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec rpm_spec)
-string(REGEX MATCH "\n%description\n(.*[^\n])\n+%prep\n" found_description "${rpm_spec}")
+file(READ ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec rpm_specfile)
+string(REGEX MATCH "\n%description\n(.*[^\n])\n+%prep\n" found_description "${rpm_specfile}")
 set(CPACK_PACKAGE_DESCRIPTION "${CMAKE_MATCH_1}")
-string(REGEX MATCH "\nSummary: *([^\n]*)" found_summary "${rpm_spec}")
+string(REGEX MATCH "\nSummary: *([^\n]*)" found_summary "${rpm_specfile}")
 if(NOT found_summary OR NOT found_description)
   message(FATAL_ERROR "rpm/questionnaire.spec has no Summary or no %description before %prep")
 endif()
