@@ -11,4 +11,4 @@ const { WASI } = require('node:wasi');
 
 const wasi = new WASI({ version: 'preview1', args: ['questionnaire'], env: {}, returnOnExit: true });
 const program = new WebAssembly.Module(readFileSync(join(__dirname, 'questionnaire.wasm')));
-process.exitCode = wasi.start(new WebAssembly.Instance(program, wasi.getImportObject()));
+process.exitCode = wasi.start(new WebAssembly.Instance(program, { wasi_snapshot_preview1: wasi.wasiImport }));
