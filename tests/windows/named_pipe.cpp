@@ -11,17 +11,19 @@
 // In a message pipe each write is one message, and a read request shorter
 // than the message gets part of it. STREAM is one of:
 // input:          the pipe is the program's input, and each line is sent
-//                 520 ms after the one before, so the program finds it
+//                 `later` ms after the one before, so the program finds it
 //                 empty; in a message pipe each line is padded with blanks
-//                 to 200 bytes, longer than a read request.
-// input-long:     one write, after 520 ms: 250 blanks, then every answer.
-// input-together: one write, after 520 ms: every answer.
-// output:         the pipe is the program's output, with a buffer far
-//                 smaller than what the program writes, read after 520 ms.
+//                 to `paddedLine` bytes, longer than a read request.
+// input-long:     one write, after `later` ms: `leadingBlanks` blanks, then
+//                 every answer.
+// input-together: one write, after `later` ms: every answer.
+// output:         the pipe is the program's output, with a buffer of
+//                 `tinyBuffer` bytes, far smaller than what the program
+//                 writes, read after `later` ms.
 // full-output:    the same, but the buffer is filled before the program
 //                 starts, so its first write finds no room.
 // input-late, output-late: as input and output, but this side connects to
-//                 the pipe only 520 ms after the program has started.
+//                 the pipe only `later` ms after the program has started.
 
 #include <windows.h>
 
