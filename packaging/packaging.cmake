@@ -24,6 +24,14 @@ if(NOT valid_date)
   message(FATAL_ERROR "QUESTIONNAIRE_RELEASE_DATE is not YYYY-MM-DD: ${QUESTIONNAIRE_RELEASE_DATE}")
 endif()
 
+# The Debian copyright file carries the licence's text as LICENSE has it,
+# after its copyright line: each line indented, a blank one as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(REGEX REPLACE "^.*\nCopyright \\(c\\) [^\n]*\n+" "" licence_body "${licence}")
+string(REGEX REPLACE "\n+$" "" licence_body "${licence_body}")
+string(REPLACE "\n\n" "\n.\n" licence_body "${licence_body}")
+string(REPLACE "\n" "\n " QUESTIONNAIRE_LICENCE_BODY " ${licence_body}")
+
 if(NOT WIN32)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog changelog COPYONLY)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in copyright @ONLY)
@@ -56,19 +64,9 @@ endif()
 set(CPACK_PACKAGE_NAME questionnaire)
 set(CPACK_PACKAGE_VENDOR ${QUESTIONNAIRE_VENDOR})
 set(CPACK_PACKAGE_CONTACT ${QUESTIONNAIRE_MAINTAINER})
-# The summary and description are written once, in the RPM specfile; Debian's
-# synopsis starts in lower case.
-file(READ ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec rpm_specfile)
-string(REGEX MATCH "\n%description\n(.*[^\n])\n+%prep\n" found_description "${rpm_specfile}")
-set(CPACK_PACKAGE_DESCRIPTION "${CMAKE_MATCH_1}")
-string(REGEX MATCH "\nSummary: *([^\n]*)" found_summary "${rpm_specfile}")
-if(NOT found_summary OR NOT found_description)
-  message(FATAL_ERROR "rpm/questionnaire.spec has no Summary or no %description before %prep")
-endif()
-string(SUBSTRING "${CMAKE_MATCH_1}" 0 1 summary_first)
-string(SUBSTRING "${CMAKE_MATCH_1}" 1 -1 summary_rest)
-string(TOLOWER "${summary_first}" summary_first)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${summary_first}${summary_rest}")
+# The summary and description come from the specfile (cmake/summary.cmake).
+set(CPACK_PACKAGE_DESCRIPTION "${QUESTIONNAIRE_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${QUESTIONNAIRE_SYNOPSIS}")
 set(CPACK_STRIP_FILES ON)
 
 # Debian
@@ -110,6 +108,8 @@ if(QUESTIONNAIRE_TESTS AND NOT WIN32)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/newest-release ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE}
             ${CMAKE_CURRENT_LIST_DIR}/debian/changelog ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec
             ${CMAKE_CURRENT_LIST_DIR}/arch/PKGBUILD)
+  add_test(NAME pkgbuild_summary
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/summary-matches ${QUESTIONNAIRE_SUMMARY} ${CMAKE_CURRENT_LIST_DIR}/arch/PKGBUILD)
   add_test(NAME machines_match_presets
     COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/machines-match-presets ${CMAKE_CURRENT_LIST_DIR}/machines
             ${PROJECT_SOURCE_DIR}/CMakePresets.json ${PROJECT_SOURCE_DIR}/cmake/toolchains)
@@ -137,7 +137,7 @@ if(WIN32)
       COMMAND ${CMAKE_STRIP} -o ${msi_exe} $<TARGET_FILE:questionnaire>
       DEPENDS questionnaire VERBATIM)
     add_custom_command(OUTPUT ${msi_file}
-      COMMAND ${CMAKE_CURRENT_LIST_DIR}/windows/make-msi ${msi_arch} ${PROJECT_VERSION} ${QUESTIONNAIRE_VENDOR}
+      COMMAND ${CMAKE_CURRENT_LIST_DIR}/windows/make-msi ${msi_arch} ${PROJECT_VERSION} ${QUESTIONNAIRE_VENDOR} ${QUESTIONNAIRE_SUMMARY}
               ${msi_exe} ${PROJECT_SOURCE_DIR}/README.md ${QUESTIONNAIRE_MANUAL_TEXT} ${PROJECT_SOURCE_DIR}/LICENSE
               ${msi_file}
       DEPENDS ${msi_exe} ${CMAKE_CURRENT_LIST_DIR}/windows/questionnaire.wxs ${CMAKE_CURRENT_LIST_DIR}/windows/make-msi
