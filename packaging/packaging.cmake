@@ -112,7 +112,8 @@ if(QUESTIONNAIRE_TESTS AND NOT WIN32)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/summary-matches ${QUESTIONNAIRE_SUMMARY} ${CMAKE_CURRENT_LIST_DIR}/arch/PKGBUILD)
   add_test(NAME machines_match_presets
     COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/machines-match-presets ${CMAKE_CURRENT_LIST_DIR}/machines
-            ${PROJECT_SOURCE_DIR}/CMakePresets.json ${PROJECT_SOURCE_DIR}/cmake/toolchains)
+            ${PROJECT_SOURCE_DIR}/CMakePresets.json ${PROJECT_SOURCE_DIR}/cmake/toolchains
+            ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec ${PROJECT_SOURCE_DIR}/.ci/run)
 endif()
 
 # The Windows installer: cmake --build BUILD --target msi makes

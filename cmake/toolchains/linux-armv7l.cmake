@@ -1,6 +1,4 @@
 # 32-bit ARM Linux with hardware floating point (Debian's armhf), as on a
 # Raspberry Pi's 32-bit system.
 set(cross_processor armv7l)
-set(cross_qemu arm)
-set(cross_triplet arm-linux-gnueabihf)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

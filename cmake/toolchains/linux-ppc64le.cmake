@@ -1,4 +1,3 @@
 # 64-bit little-endian POWER Linux (Debian's ppc64el).
 set(cross_processor ppc64le)
-set(cross_triplet powerpc64le-linux-gnu)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
