@@ -11,13 +11,32 @@ set(QUESTIONNAIRE_MAINTAINER "The questionnaire authors <maintainers@users.norep
 # copyright; a portable build carries the licence and the README instead.
 option(QUESTIONNAIRE_INSTALL_PACKAGING_DOCS "Install this project's changelog and copyright" ON)
 
+# The commit the build was configured from, where the source is a git
+# checkout of its own (a source tarball has none): the tests that compare
+# two builds refuse builds of two commits.
+set(questionnaire_commit "")
+find_package(Git QUIET)
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel HEAD WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE git_answer RESULT_VARIABLE git_status OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(git_status EQUAL 0)
+    string(REPLACE "\n" ";" git_answer "${git_answer}")
+    list(GET git_answer 0 git_top)
+    file(REAL_PATH "${git_top}" git_top)
+    file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_top)
+    if(git_top STREQUAL source_top)
+      list(GET git_answer 1 questionnaire_commit)
+    endif()
+  endif()
+endif()
+
 # The release facts, in one file of the build folder, for the scripts
 # (packaging/release-fact reads it).
 string(REGEX REPLACE "^[0-9, -]+ " "" copyright_holder "${QUESTIONNAIRE_COPYRIGHT_YEARS_AND_HOLDER}")
 file(WRITE ${PROJECT_BINARY_DIR}/release-facts
      "version=${PROJECT_VERSION}\ndate=${QUESTIONNAIRE_RELEASE_DATE}\nvendor=${QUESTIONNAIRE_VENDOR}\n"
      "maintainer=${QUESTIONNAIRE_MAINTAINER}\ncopyright=Copyright (c) ${QUESTIONNAIRE_COPYRIGHT_YEARS_AND_HOLDER}\n"
-     "copyright_holder=${copyright_holder}\n")
+     "copyright_holder=${copyright_holder}\ncommit=${questionnaire_commit}\n")
 
 string(REGEX MATCH "^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$" valid_date "${QUESTIONNAIRE_RELEASE_DATE}")
 if(NOT valid_date)

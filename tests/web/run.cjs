@@ -29,6 +29,44 @@ for (const file of [native, ...(served ? [path.join(folder, 'index.html')] : [])
   }
 }
 
+// The native program must be of the page's own sources: its build's
+// release facts name the version and commit of the page's build
+// (QUESTIONNAIRE_WEB_FACTS), and it is newer than every source file.
+function sameSources(facts) {
+  const rebuild = 'rebuild it: cmake --preset default && cmake --build --preset default';
+  const read = (file) =>
+    Object.fromEntries(
+      fs
+        .readFileSync(file, 'latin1')
+        .split('\n')
+        .filter((line) => line.includes('='))
+        .map((line) => [line.slice(0, line.indexOf('=')), line.slice(line.indexOf('=') + 1)]),
+    );
+  const nativeFacts = path.join(path.dirname(native), 'release-facts');
+  if (!fs.existsSync(nativeFacts)) return `${native} is not in a configured build (no ${nativeFacts}): ${rebuild}`;
+  const page = read(facts);
+  const built = read(nativeFacts);
+  for (const name of ['version', 'commit']) {
+    if (page[name] !== built[name])
+      return `${native} is of ${name} ${built[name] || '(none)'}, the page of ${page[name] || '(none)'}: ${rebuild}`;
+  }
+  const programTime = fs.statSync(native).mtimeMs;
+  const sources = path.join(__dirname, '..', '..', 'src');
+  for (const file of fs.readdirSync(sources, { recursive: true })) {
+    const full = path.join(sources, file);
+    if (fs.statSync(full).isFile() && fs.statSync(full).mtimeMs > programTime)
+      return `${native} is older than src/${file}: ${rebuild}`;
+  }
+  return null;
+}
+if (process.env.QUESTIONNAIRE_WEB_FACTS) {
+  const problem = sameSources(process.env.QUESTIONNAIRE_WEB_FACTS);
+  if (problem) {
+    console.error(`run.cjs: ${problem}`);
+    process.exit(1);
+  }
+}
+
 function findChromium() {
   if (process.env.QUESTIONNAIRE_CHROMIUM) return process.env.QUESTIONNAIRE_CHROMIUM;
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
@@ -76,8 +114,9 @@ const table = [
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // How many reads the native program has finished, or null once it has
-// ended; and whether it waits in one now (read is system call 0 on
-// x86_64; where the kernel does not say, it is taken to).
+// ended; and whether it waits in one now (readCall is the read system
+// call's number on this machine; where the kernel does not say, it is
+// taken to wait).
 const readsDone = (pid) => {
   try {
     return Number(/syscr: (\d+)/.exec(fs.readFileSync(`/proc/${pid}/io`, 'latin1'))[1]);
@@ -87,11 +126,35 @@ const readsDone = (pid) => {
 };
 const waitsInRead = (pid) => {
   try {
-    return fs.readFileSync(`/proc/${pid}/syscall`, 'latin1').startsWith('0 ');
+    return readCall === null || fs.readFileSync(`/proc/${pid}/syscall`, 'latin1').startsWith(`${readCall} `);
   } catch {
     return true;
   }
 };
+// The read system call's number differs from machine to machine (0 on
+// x86_64, 63 on aarch64, 3 on i686): it is what the kernel shows for a
+// shell that waits in `read`, or null where it shows nothing.
+let readCall = null;
+async function findReadCall() {
+  const { spawn } = require('node:child_process');
+  const shell = spawn('sh', ['-c', 'read line'], { stdio: ['pipe', 'ignore', 'ignore'] });
+  try {
+    for (const deadline = Date.now() + 5000; Date.now() < deadline; await sleep(10)) {
+      let state, call;
+      try {
+        state = fs.readFileSync(`/proc/${shell.pid}/stat`, 'latin1').replace(/^.*\) /s, '')[0];
+        call = fs.readFileSync(`/proc/${shell.pid}/syscall`, 'latin1').split(' ')[0];
+      } catch {
+        return null;
+      }
+      if (state === 'S' && /^\d+$/.test(call)) return Number(call);
+    }
+    return null;
+  } finally {
+    shell.kill();
+  }
+}
+
 // After a key that hands a line over (or ends the input, or the
 // program), the next key waits until the program has taken it and waits
 // in a read again, so that what it wrote comes before the next key's echo
@@ -177,6 +240,7 @@ function differences(row, native, got) {
 }
 
 async function main() {
+  readCall = await findReadCall();
   fs.mkdirSync(outputFolder, { recursive: true });
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
   const server = http.createServer((request, response) => {
