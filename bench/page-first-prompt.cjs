@@ -21,7 +21,13 @@ const median = (values) => {
   if (!process.env.QUESTIONNAIRE_CHROMIUM) throw new Error('QUESTIONNAIRE_CHROMIUM names no chromium');
   const browser = await chromium.launch({
     executablePath: process.env.QUESTIONNAIRE_CHROMIUM,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    args: [
+      '--disable-gpu',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
   });
   const page = await browser.newPage();
   const prompt = [];

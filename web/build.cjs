@@ -24,8 +24,10 @@ const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').r
 function terminalScript(module) {
   const exports = [...module.matchAll(/export\s*\{\s*(\w+) as Terminal\s*\};?/g)];
   if (exports.length !== 1 || /\bexport\s*\{/.test(module.replace(exports[0][0], '')))
-    throw new Error('@xterm/xterm\'s lib/xterm.mjs no longer ends in one export {… as Terminal}');
-  const body = module.replace(exports[0][0], `globalThis.Terminal = ${exports[0][1]};`).replace(/\n?\/\/# sourceMappingURL=.*\s*$/, '\n');
+    throw new Error("@xterm/xterm's lib/xterm.mjs no longer ends in one export {… as Terminal}");
+  const body = module
+    .replace(exports[0][0], `globalThis.Terminal = ${exports[0][1]};`)
+    .replace(/\n?\/\/# sourceMappingURL=.*\s*$/, '\n');
   return `(function () {\n'use strict';\n${body}})();\n`;
 }
 const xtermScript = terminalScript(read(path.join(xterm, 'lib/xterm.mjs')));

@@ -4,6 +4,7 @@
 // its read waits for a line by unwinding the module's stack (wasm-opt's
 // asyncify) and winding it back once the line is there.
 'use strict';
+/* global Terminal -- the terminal's script, which the page loads first */
 (function () {
   // WASI's error numbers, as the module knows them.
   const errorBadDescriptor = 8;
@@ -224,9 +225,13 @@
       throw new Error(
         'The program (questionnaire.wasm) could not be loaded: this page must be served by a web ' +
           'server, or use the single-file questionnaire.html.',
+        { cause: error },
       );
     }
-    if (!response.ok) throw new Error(`The program (questionnaire.wasm) could not be loaded: ${response.status} ${response.statusText}.`);
+    if (!response.ok)
+      throw new Error(
+        `The program (questionnaire.wasm) could not be loaded: ${response.status} ${response.statusText}.`,
+      );
     return new Uint8Array(await response.arrayBuffer());
   }
 
@@ -248,7 +253,9 @@
     try {
       program = await compiling;
     } catch (error) {
-      showProblem(error instanceof WebAssembly.CompileError ? `The program could not be read: ${error.message}` : error.message);
+      showProblem(
+        error instanceof WebAssembly.CompileError ? `The program could not be read: ${error.message}` : error.message,
+      );
       return;
     }
 

@@ -9,4 +9,6 @@ const { WASI } = require('node:wasi');
 
 const [path, ...args] = process.argv.slice(2);
 const wasi = new WASI({ version: 'preview1', args: [path, ...args], env: process.env, returnOnExit: true });
-process.exitCode = wasi.start(new WebAssembly.Instance(new WebAssembly.Module(readFileSync(path)), { wasi_snapshot_preview1: wasi.wasiImport }));
+process.exitCode = wasi.start(
+  new WebAssembly.Instance(new WebAssembly.Module(readFileSync(path)), { wasi_snapshot_preview1: wasi.wasiImport }),
+);

@@ -24,7 +24,9 @@ if (!outputFolder) {
 const served = folder !== '-';
 for (const file of [native, ...(served ? [path.join(folder, 'index.html')] : []), single]) {
   if (!fs.existsSync(file)) {
-    console.error(`run.cjs: ${file} is missing: build the native program with the default preset, the page with the wasi one`);
+    console.error(
+      `run.cjs: ${file} is missing: build the native program with the default preset, the page with the wasi one`,
+    );
     process.exit(1);
   }
 }
@@ -95,7 +97,10 @@ const standard = ['1', enter, '1', enter, '1', enter, '2', enter];
 const table = [
   { name: 'standard run', keys: [...standard, enter] },
   { name: 'a bad answer', keys: ['1', enter, 'abc', enter] },
-  { name: 'Backspace', keys: ['12', key('Backspace'), enter, '1', enter, '1', enter, '23', key('Backspace'), enter, enter] },
+  {
+    name: 'Backspace',
+    keys: ['12', key('Backspace'), enter, '1', enter, '1', enter, '23', key('Backspace'), enter, enter],
+  },
   { name: 'Ctrl+U', keys: ['34', key('Control+u'), '1', enter, '1', enter, '1', enter, '2', enter, enter] },
   { name: 'Ctrl+D at an answer', keys: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter] },
   { name: 'Ctrl+D at the final wait', keys: [...standard, ctrlD] },
@@ -106,7 +111,10 @@ const table = [
   },
   { name: 'Ctrl+Z then Enter at the final wait', keys: [...standard, ctrlZ, enter], native: [...standard, ctrlD] },
   { name: 'a 33-character token', keys: ['0'.repeat(32) + '1', enter, '1', enter, '1', enter, '2', enter, enter] },
-  { name: 'a line longer than 128 bytes', keys: ['3 ' + 'x'.repeat(150), enter, '4', enter, '2', enter, '2', enter, enter] },
+  {
+    name: 'a line longer than 128 bytes',
+    keys: ['3 ' + 'x'.repeat(150), enter, '4', enter, '2', enter, '2', enter, enter],
+  },
   { name: 'several answers on a line', keys: ['1 1 1 2', enter, '1', enter, '4', enter, '3', enter, enter] },
   { name: 'Ctrl+C', keys: ['1', enter, key('Control+c')] },
 ];
@@ -181,7 +189,7 @@ async function typeNative(keys) {
   try {
     tmux('new-session', '-d', '-x', '80', '-y', '24', 'sh', '-c', script, path.resolve(native), dir);
     const pidFile = path.join(dir, 'pid');
-    for (const deadline = Date.now() + 10000; !fs.existsSync(pidFile) && Date.now() < deadline; ) await sleep(10);
+    for (const deadline = Date.now() + 10000; !fs.existsSync(pidFile) && Date.now() < deadline;) await sleep(10);
     const pid = fs.readFileSync(pidFile, 'latin1').trim();
     await sleep(300);
     await settled(pid, -1);
@@ -194,7 +202,8 @@ async function typeNative(keys) {
     }
     await sleep(300);
     const screen = tmux('capture-pane', '-p').toString('latin1').split('\n').slice(0, 24);
-    const read = (name) => (fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name), 'latin1') : null);
+    const read = (name) =>
+      fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name), 'latin1') : null;
     const status = read('status');
     return { output: read('out'), screen, status: status === null ? null : Number(status) };
   } finally {
@@ -216,7 +225,11 @@ async function typePage(page, url, keys) {
   }
   // The terminal draws what it is given a frame later.
   await sleep(200);
-  return page.evaluate(() => ({ output: window.questionnaire.output, screen: window.questionnaire.screen(), status: window.questionnaire.status }));
+  return page.evaluate(() => ({
+    output: window.questionnaire.output,
+    screen: window.questionnaire.screen(),
+    status: window.questionnaire.status,
+  }));
 }
 
 const trimmed = (screen) => {
@@ -227,7 +240,8 @@ const trimmed = (screen) => {
 
 function differences(row, native, got) {
   const found = [];
-  if (got.output !== native.output) found.push(`output ${JSON.stringify(got.output)}, natively ${JSON.stringify(native.output)}`);
+  if (got.output !== native.output)
+    found.push(`output ${JSON.stringify(got.output)}, natively ${JSON.stringify(native.output)}`);
   let screen = trimmed(got.screen);
   if (row.native) screen = screen.filter((line) => line !== '^Z');
   const nativeScreen = trimmed(native.screen);
@@ -261,8 +275,14 @@ async function main() {
   }
   forms['from disk'] = pathToFileURL(path.resolve(single)).href;
 
-  const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
+  const flags = [
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ];
   const browser = await chromium.launch({ executablePath: findChromium(), args: flags });
   const problems = [];
   const context = await browser.newContext({ viewport: { width: 1000, height: 900 } });
@@ -274,7 +294,11 @@ async function main() {
   });
 
   let failed = 0;
-  console.log(`${'row'.padEnd(38)} ${Object.keys(forms).map((f) => f.padEnd(10)).join(' ')} status`);
+  console.log(
+    `${'row'.padEnd(38)} ${Object.keys(forms)
+      .map((f) => f.padEnd(10))
+      .join(' ')} status`,
+  );
   for (const row of table) {
     const native = await typeNative(row.native || row.keys);
     const results = [];
@@ -283,14 +307,19 @@ async function main() {
       const got = await typePage(page, url, row.keys);
       const found = differences(row, native, got);
       if (row === table[0]) {
-        await page.screenshot({ path: path.join(outputFolder, `standard-run-${form.replace(' ', '-')}.png`), fullPage: true });
+        await page.screenshot({
+          path: path.join(outputFolder, `standard-run-${form.replace(' ', '-')}.png`),
+          fullPage: true,
+        });
         found.push(...(await checkAfterTheRun(page)));
       }
       results.push(found.length === 0 ? 'same' : 'DIFFERS');
       for (const difference of found) console.log(`  ${currentRow}: ${difference}`);
       failed += found.length > 0 ? 1 : 0;
     }
-    console.log(`${row.name.padEnd(38)} ${results.map((r) => r.padEnd(10)).join(' ')} ${native.status ?? 'killed by SIGINT'}`);
+    console.log(
+      `${row.name.padEnd(38)} ${results.map((r) => r.padEnd(10)).join(' ')} ${native.status ?? 'killed by SIGINT'}`,
+    );
   }
 
   for (const [what, found] of await cannotWork(browser, forms)) {
@@ -321,7 +350,8 @@ async function checkAfterTheRun(page) {
   // The terminal's rows for a screen reader are written a little after the screen.
   try {
     await page.waitForFunction(
-      () => (document.querySelector('.xterm-accessibility-tree') || {}).textContent.includes('biblical Christian faith'),
+      () =>
+        (document.querySelector('.xterm-accessibility-tree') || {}).textContent.includes('biblical Christian faith'),
       null,
       { timeout: 5000 },
     );
@@ -332,7 +362,8 @@ async function checkAfterTheRun(page) {
   await page.keyboard.press('Enter');
   await sleep(200);
   const again = await page.evaluate(() => ({ runs: window.questionnaire.runs, output: window.questionnaire.output }));
-  if (again.runs !== 2 || !again.output.startsWith('The religion has a view of truth')) found.push('Enter on "Run it again" did not start a new run');
+  if (again.runs !== 2 || !again.output.startsWith('The religion has a view of truth'))
+    found.push('Enter on "Run it again" did not start a new run');
   // Tab leaves the terminal: the keyboard alone reaches the controls.
   await page.keyboard.press('Tab');
   const next = await page.evaluate(() => document.activeElement && document.activeElement.id);

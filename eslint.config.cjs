@@ -1,0 +1,32 @@
+// The rules the project's JavaScript keeps: ESLint's recommended set, and
+// strict mode, const where nothing reassigns, no var and no loose
+// equality. The page's script runs in a browser, the rest under node.
+'use strict';
+const js = require('@eslint/js');
+const globals = require('globals');
+
+const kept = {
+  strict: ['error', 'global'],
+  'prefer-const': 'error',
+  'no-var': 'error',
+  eqeqeq: 'error',
+};
+module.exports = [
+  { ignores: ['**/node_modules/', 'build*/', 'dist/'] },
+  js.configs.recommended,
+  {
+    files: ['**/*.cjs'],
+    languageOptions: { sourceType: 'commonjs', globals: globals.node },
+    rules: kept,
+  },
+  // The browser tests and the benchmark hand functions to the page.
+  {
+    files: ['tests/web/run.cjs', 'bench/page-first-prompt.cjs'],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
+  },
+  {
+    files: ['web/questionnaire.js'],
+    languageOptions: { sourceType: 'script', globals: globals.browser },
+    rules: kept,
+  },
+];
