@@ -8,8 +8,12 @@
 'use strict';
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { chromium } = require('playwright-core');
 
+if (process.argv.length !== 4) {
+  console.error('usage: node bench/page-first-prompt.cjs PAGE EMPTY_PAGE');
+  process.exit(2);
+}
+const { chromium } = require('playwright-core');
 const [pagePath, emptyPath] = process.argv.slice(2);
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);

@@ -7,6 +7,10 @@ process.removeAllListeners('warning');
 const { readFileSync } = require('node:fs');
 const { WASI } = require('node:wasi');
 
+if (process.argv.length < 3) {
+  console.error('usage: node tests/wasi/run-module.cjs MODULE [ARGUMENT...]');
+  process.exit(2);
+}
 const [path, ...args] = process.argv.slice(2);
 const wasi = new WASI({ version: 'preview1', args: [path, ...args], env: process.env, returnOnExit: true });
 process.exitCode = wasi.start(

@@ -14,13 +14,13 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { chromium } = require('playwright-core');
 
 const [native, folder, single, outputFolder] = process.argv.slice(2);
-if (!outputFolder) {
+if (process.argv.length !== 6) {
   console.error('usage: node run.cjs NATIVE_PROGRAM WEB_FOLDER SINGLE_HTML OUTPUT_FOLDER');
   process.exit(2);
 }
+const { chromium } = require('playwright-core');
 const served = folder !== '-';
 for (const file of [native, ...(served ? [path.join(folder, 'index.html')] : []), single]) {
   if (!fs.existsSync(file)) {
