@@ -19,11 +19,26 @@ check_man() { # a manual page file
 need_tool() { # a command, and the Debian package that has it
   command -v "$1" >/dev/null || { echo "$1 is not installed (Debian package $2): nothing is checked without it"; exit 1; }
 }
-# lintian may say I: (information); an E: or W: line fails.
+# Runs a checking tool, its output (and standard error) in $tool_out. A
+# status that only means findings is the caller's to read; any other means
+# the tool could not check (it did not run, or could not read what it was
+# given), which fails the check with what it said.
+run_checker() { # the statuses that mean findings (space-separated, 0 implied), then the command
+  local findings=" 0 $1 " status=0
+  shift
+  tool_out=$("$@" 2>&1) || status=$?
+  [[ $findings == *" $status "* ]] && return 0
+  echo "$1 could not check (status $status): $*"
+  printf '%s\n' "$tool_out" | tail -n 20 | sed 's/^/   /'
+  exit 1
+}
+# lintian may say I: (information); an E: or W: line fails. Its status 1
+# means findings; 2, that it could not process the package.
 check_lintian() { # a .deb
   local out
   need_tool lintian lintian
-  out=$(lintian "$1" 2>&1 | grep -v 'running with root privileges' || true)
+  run_checker 1 lintian "$1"
+  out=$(grep -v 'running with root privileges' <<<"$tool_out" || true)
   if [ -z "$out" ]; then
     echo "   lintian: nothing to report"
   else
@@ -34,7 +49,9 @@ check_lintian() { # a .deb
 check_hardening() { # an executable
   local out line
   need_tool hardening-check devscripts
-  out=$(hardening-check "$1" 2>/dev/null || true)
+  # Its status 1 means a check came out "no".
+  run_checker 1 hardening-check "$1"
+  out=$tool_out
   printf '%s\n' "$out" | sed 's/^/   /'
   for line in 'Position Independent Executable: yes' 'Stack protected: yes' 'Read-only relocations: yes' \
     'Immediate binding: yes'; do
