@@ -23,7 +23,7 @@ need_built() { # folder, then the files in it that must be executable
   local folder=$1 file missing=() preset
   shift
   for file in "$@"; do
-    [ -x "$folder/$file" ] || missing+=("$folder/$file")
+    [ -x "${folder%/}/$file" ] || missing+=("${folder%/}/$file")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   for file in "${missing[@]}"; do
@@ -38,18 +38,22 @@ need_built() { # folder, then the files in it that must be executable
 }
 
 # Exits with status 1 unless the command's words run the program to its
-# end on an empty input, as every run of it ends: with status 0 and output.
+# end on an empty input, as every run of it ends: with status 0 and output;
+# then each word that names a path which is not here is named too, with
+# the preset that builds it.
 need_running() { # the words of a command that runs the program
-  local word out status=0
-  # A path that is not there is named with the preset that builds it.
-  for word in "$@"; do
-    if [[ $word == */* ]] && [ ! -e "$word" ]; then
-      need_built "$(dirname "$word")" "$(basename "$word")"
-    fi
-  done
+  local word out status=0 preset
   out=$("$@" </dev/null 2>&1) || status=$?
   [ $status -eq 0 ] && [ -n "$out" ] && return 0
   echo "$0: the program does not run: '$*' on an empty input ended with status $status and said:" >&2
   printf '%s\n' "${out:-(nothing)}" | tail -n 5 | sed 's/^/   /' >&2
+  for word in "$@"; do
+    if [[ $word == */* ]] && [ ! -e "$word" ]; then
+      echo "$0: there is no $word here" >&2
+      if preset=$(preset_of "$(dirname "$word")"); then
+        echo "$0: build it with: cmake --preset $preset && cmake --build --preset $preset" >&2
+      fi
+    fi
+  done
   exit 1
 }
