@@ -24,7 +24,19 @@ while [ -L "$self" ]; do
     *) self=${self%/*}/$target ;;
   esac
 done
-if ! command -v node >/dev/null 2>&1; then
+# node is looked for without writing anything: where standard output
+# takes nothing, a shell's own write to it would be retried for ever.
+found=
+save_ifs=$IFS
+IFS=:
+for folder in $PATH; do
+  if [ -x "${folder:-.}/node" ]; then
+    found=yes
+    break
+  fi
+done
+IFS=$save_ifs
+if [ -z "$found" ]; then
   echo "questionnaire: this runs under node 18 or later, with WebAssembly, which is not installed" >&2
   exit 1
 fi
