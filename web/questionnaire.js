@@ -1,108 +1,170 @@
 // The questionnaire on a web page: the program's WebAssembly module runs on
-// a terminal (xterm.js) that takes keys as a terminal in its usual line mode
-// does. The module reads and writes through four WASI calls, given here;
-// its read waits for a line by unwinding the module's stack (wasm-opt's
-// asyncify) and winding it back once the line is there.
+// a console made of the page's own elements, a transcript and a text field
+// that is the line being typed, as on a terminal in its usual line mode.
+// The module reads and writes through four WASI calls, given here; its read
+// waits for a line by unwinding the module's stack (wasm-opt's asyncify) and
+// winding it back once the line is there.
 'use strict';
-/* global Terminal -- the terminal's script, which the page loads first */
 (function () {
   // WASI's error numbers, as the module knows them.
   const errorBadDescriptor = 8;
   const errorNotSupported = 52;
   // Linux's status for a process that SIGINT ended, as a shell shows it.
   const interruptedStatus = 130;
+  const lineEnd = 0x0a;
+  const endOfInput = 0x1a; // Ctrl+Z
 
+  const byId = (id) => document.getElementById(id);
   const page = {
-    terminal: document.getElementById('terminal'),
-    status: document.getElementById('status'),
-    again: document.getElementById('again'),
-    problem: document.getElementById('problem'),
-    readerMode: document.getElementById('reader-mode'),
+    console: byId('console'),
+    transcript: byId('transcript'),
+    form: byId('line-form'),
+    line: byId('line'),
+    buttons: ['send', 'end-input', 'stop'].map(byId),
+    status: byId('status'),
+    again: byId('again'),
+    problem: byId('problem'),
   };
 
   // What the tests read: every byte the program wrote, how it ended, and
-  // the terminal's screen, a string a row.
-  // The benchmark reads when the first prompt came, on the page's clock.
-  const record = { output: '', status: null, runs: 0, firstOutputAt: null, screen: () => [] };
+  // the transcript's text. The benchmark reads when the first prompt came,
+  // on the page's clock.
+  const record = {
+    output: '',
+    status: null,
+    runs: 0,
+    firstOutputAt: null,
+    transcript: () => page.transcript.textContent,
+  };
   window.questionnaire = record;
 
   function showProblem(text) {
     page.problem.textContent = text;
     page.problem.hidden = false;
-    page.terminal.hidden = true;
+    page.console.hidden = true;
     page.status.textContent = '';
   }
 
-  // One typed line being edited, then handed over. A unit is what one key
-  // put there: its bytes for the program and how many columns its echo took.
-  class LineDiscipline {
-    constructor(echo, interrupt) {
-      this.echo = echo;
-      this.interrupt = interrupt;
-      this.units = [];
-      this.lines = []; // handed over, not yet read; an empty one is a read that brings nothing
+  // What has been handed over and not yet read: the bytes in one buffer,
+  // and where each piece ends. A read takes from the first piece only; an
+  // empty piece is a read that brings nothing, the end of the input. All
+  // offsets count from the first byte ever handed over, so that nothing
+  // moves as pieces are read, and a read costs the same however many wait.
+  class Pending {
+    constructor() {
+      this.clear();
     }
 
-    column() {
-      return this.units.reduce((sum, unit) => sum + unit.width, 0);
+    clear() {
+      this.buffer = new Uint8Array(4096);
+      this.base = 0; // the offset of buffer[0]
+      this.readAt = 0;
+      this.end = 0;
+      this.ends = [];
+      this.first = 0;
     }
 
-    add(bytes, text, width, windowsEnd = false) {
-      this.units.push({ bytes, width, windowsEnd });
-      this.echo(text);
+    get empty() {
+      return this.first === this.ends.length;
     }
 
-    erase(count) {
-      for (const unit of this.units.splice(this.units.length - count, count).reverse())
-        this.echo('\b \b'.repeat(unit.width));
+    // Room for `count` more bytes: what is unread moves to the front, into
+    // a buffer at least twice its size, so that moving stays rare.
+    room(count) {
+      if (this.end - this.base + count <= this.buffer.length) return;
+      const from = this.readAt - this.base;
+      const to = this.end - this.base;
+      const needed = to - from + count;
+      if (2 * needed <= this.buffer.length) {
+        this.buffer.copyWithin(0, from, to);
+      } else {
+        const buffer = new Uint8Array(2 * needed);
+        buffer.set(this.buffer.subarray(from, to));
+        this.buffer = buffer;
+      }
+      this.base = this.readAt;
     }
 
-    handOver(bytes) {
-      this.units = [];
-      this.lines.push(Uint8Array.from(bytes));
-    }
-
-    key(data) {
-      for (const character of data) {
-        const code = character.codePointAt(0);
-        if (code === 0x0d || code === 0x0a) {
-          this.echo('\r\n');
-          // Ctrl+Z then Enter at the start of a line, as the Windows console has it.
-          if (this.units.length > 0 && this.units[0].windowsEnd) this.handOver([]);
-          else this.handOver([...this.units.flatMap((unit) => unit.bytes), 0x0a]);
-        } else if (code === 0x7f) {
-          this.erase(Math.min(1, this.units.length));
-        } else if (code === 0x15) {
-          this.erase(this.units.length);
-        } else if (code === 0x04) {
-          // The line as it stands, with no line end: at its start, nothing.
-          this.handOver(this.units.flatMap((unit) => unit.bytes));
-        } else if (code === 0x03) {
-          this.echo('^C');
-          this.interrupt();
-          return;
-        } else if (code === 0x1a && this.units.length === 0) {
-          this.add([], '^Z', 2, true);
-        } else if (code === 0x09) {
-          const width = 8 - (this.column() % 8);
-          this.add([code], '\t', width);
-        } else if (code < 0x20) {
-          this.add([code], '^' + String.fromCharCode(code + 0x40), 2);
-        } else {
-          this.add([...new TextEncoder().encode(character)], character, 1);
+    // Each line of `bytes`, its line end included, is a piece; bytes after
+    // the last line end are one more piece, and so are no bytes at all.
+    // A line that starts with Ctrl+Z is the end of the input, as on the
+    // Windows console.
+    add(bytes) {
+      this.room(bytes.length);
+      const buffer = this.buffer;
+      let at = this.end - this.base;
+      let start = at;
+      for (let i = 0; i < bytes.length; i += 1) {
+        const byte = bytes[i];
+        buffer[at] = byte;
+        at += 1;
+        if (byte === lineEnd) {
+          if (buffer[start] === endOfInput) at = start;
+          this.ends.push(this.base + at);
+          start = at;
         }
       }
+      if (at > start || bytes.length === 0) this.ends.push(this.base + at);
+      this.end = this.base + at;
     }
 
-    // Takes at most `room` bytes of the first line handed over.
-    take(room) {
-      const line = this.lines[0];
-      const taken = line.subarray(0, room);
-      if (taken.length === line.length) this.lines.shift();
-      else this.lines[0] = line.subarray(taken.length);
+    // At most `count` bytes of the first piece, which stay valid until the next add.
+    take(count) {
+      const end = this.ends[this.first];
+      const size = Math.min(count, end - this.readAt);
+      const taken = this.buffer.subarray(this.readAt - this.base, this.readAt - this.base + size);
+      this.readAt += size;
+      if (this.readAt === end) {
+        this.first += 1;
+        if (this.empty) {
+          this.ends = [];
+          this.first = 0;
+        }
+      }
       return taken;
     }
   }
+
+  // The transcript: what the program wrote comes in one piece each time it
+  // waits for a line or ends, so that a screen reader, for which the
+  // transcript is a log, says each prompt and the verdict once.
+  const transcript = {
+    words: '',
+    decoder: new TextDecoder(),
+    append(text, className) {
+      if (text === '') return;
+      const piece = document.createElement('span');
+      if (className) piece.className = className;
+      piece.textContent = text;
+      page.transcript.append(piece);
+      page.transcript.scrollTop = page.transcript.scrollHeight;
+      return piece;
+    },
+    write(bytes) {
+      this.words += this.decoder.decode(bytes, { stream: true });
+    },
+    // A line end shows as a terminal shows it: a carriage return moves
+    // nothing on here, since what follows it starts a line of its own anyway.
+    flush() {
+      const piece = this.append(this.words.replace(/\r/g, ''));
+      this.words = '';
+      if (!piece) return;
+      // The field is described by the words just shown: the question it answers.
+      const last = byId('last-words');
+      if (last) last.removeAttribute('id');
+      piece.id = 'last-words';
+      page.line.setAttribute('aria-describedby', 'last-words');
+    },
+    clear() {
+      page.transcript.replaceChildren();
+      this.words = '';
+      this.decoder = new TextDecoder();
+    },
+  };
+
+  // A typed line as a terminal echoes it: control characters as ^ and a letter.
+  // eslint-disable-next-line no-control-regex
+  const echoed = (text) => text.replace(/[\x00-\x08\x0b-\x1f]/g, (c) => '^' + String.fromCharCode(c.charCodeAt(0) + 0x40));
 
   class ExitStatus {
     constructor(code) {
@@ -112,16 +174,12 @@
 
   // One run of the program, from its first prompt to its end.
   class Run {
-    constructor(program, terminal, ended) {
-      this.terminal = terminal;
+    constructor(program, pending, ended) {
+      this.pending = pending;
       this.ended = ended;
       this.waiting = false; // unwound, in a read that waits for a line
       this.rewinding = false;
       this.over = false;
-      this.line = new LineDiscipline(
-        (text) => terminal.write(text),
-        () => this.finish(interruptedStatus),
-      );
       this.instance = new WebAssembly.Instance(program, { wasi_snapshot_preview1: this.calls() });
       this.memory = this.instance.exports.memory;
       // The unwound stack's room: a page of its own, past all the module uses.
@@ -143,14 +201,14 @@
           if (this.rewinding) {
             exports.asyncify_stop_rewind();
             this.rewinding = false;
-          } else if (this.line.lines.length === 0) {
+          } else if (this.pending.empty) {
             this.waiting = true;
             exports.asyncify_start_unwind(this.stack);
             return 0;
           }
           // Like a terminal's read, one line at most, and only as much of it as asked for.
           const first = requests(list, count).find((request) => request.size > 0);
-          const bytes = first ? this.line.take(first.size) : new Uint8Array(0);
+          const bytes = first ? this.pending.take(first.size) : this.pending.take(0);
           if (first) new Uint8Array(this.memory.buffer, first.at, bytes.length).set(bytes);
           view().setUint32(delivered, bytes.length, true);
           return 0;
@@ -159,10 +217,10 @@
           if (fd !== 1 && fd !== 2) return errorBadDescriptor;
           let total = 0;
           for (const request of requests(list, count)) {
-            const bytes = new Uint8Array(this.memory.buffer, request.at, request.size).slice();
-            if (fd === 1) record.output += String.fromCharCode(...bytes);
+            const bytes = new Uint8Array(this.memory.buffer, request.at, request.size);
+            if (fd === 1) for (const byte of bytes) record.output += String.fromCharCode(byte);
             if (record.firstOutputAt === null) record.firstOutputAt = performance.now();
-            this.terminal.write(bytes);
+            transcript.write(bytes);
             total += bytes.length;
           }
           view().setUint32(written, total, true);
@@ -180,27 +238,29 @@
 
     // Runs the module until it waits for a line or ends.
     resume() {
+      if (this.over) return;
       const exports = this.instance.exports;
       if (this.waiting) {
         this.waiting = false;
         this.rewinding = true;
         exports.asyncify_start_rewind(this.stack);
       }
+      let code = null;
       try {
         exports._start();
+        if (this.waiting) exports.asyncify_stop_unwind();
+        else code = 0;
       } catch (error) {
         if (!(error instanceof ExitStatus)) throw error;
-        this.finish(error.code);
-        return;
+        code = error.code;
       }
-      if (this.waiting) exports.asyncify_stop_unwind();
-      else this.finish(0);
+      transcript.flush();
+      if (code !== null) this.finish(code);
     }
 
-    key(data) {
-      if (this.over) return;
-      this.line.key(data);
-      if (this.waiting && !this.over && this.line.lines.length > 0) this.resume();
+    // Runs on if the program waits for what has just been handed over.
+    handedOver() {
+      if (this.waiting && !this.pending.empty) this.resume();
     }
 
     finish(code) {
@@ -215,8 +275,91 @@
     return `The program has ended with status ${code}.`;
   }
 
+  // The console's input, which works from the start: what is typed before
+  // the program is ready waits for it, as a terminal keeps type-ahead.
+  const pending = new Pending();
+  const encoder = new TextEncoder();
+  let run = null;
+  let over = false; // the run has ended, and nothing typed may reach the next one
+  let stopAtStart = false;
+
+  function handOver(text) {
+    if (over) return;
+    transcript.append(echoed(text));
+    pending.add(encoder.encode(text));
+    if (run) run.handedOver();
+  }
+  function enter() {
+    handOver(page.line.value + '\n');
+    page.line.value = '';
+  }
+  function endInput() {
+    handOver(page.line.value);
+    page.line.value = '';
+  }
+  function interrupt() {
+    if (over) return;
+    transcript.append('^C');
+    if (run) run.finish(interruptedStatus);
+    else stopAtStart = true;
+  }
+  // Ctrl+W: the word before the cursor and the blanks after it, or what is selected.
+  function eraseWord() {
+    const field = page.line;
+    let from = field.selectionStart;
+    const to = field.selectionEnd;
+    if (from === to) {
+      const before = field.value.slice(0, from);
+      from = before.replace(/\S*\s*$/, '').length;
+    }
+    field.setRangeText('', from, to, 'end');
+  }
+  function insertEndOfInput() {
+    const field = page.line;
+    field.setRangeText(String.fromCharCode(endOfInput), field.selectionStart, field.selectionEnd, 'end');
+  }
+
+  const controlKeys = { c: interrupt, d: endInput, u: () => (page.line.value = ''), w: eraseWord, z: insertEndOfInput };
+  // The letter of Ctrl and a key, by the key's meaning, or by its place on
+  // the keyboard where the layout's letter is not a Latin one.
+  function controlLetter(event) {
+    if (!event.ctrlKey || event.altKey || event.metaKey || event.isComposing || event.keyCode === 229) return null;
+    if (/^[a-z]$/i.test(event.key)) return event.key.toLowerCase();
+    const place = /^Key([A-Z])$/.exec(event.code || '');
+    return event.key.length === 1 && place ? place[1].toLowerCase() : null;
+  }
+  page.line.addEventListener('keydown', (event) => {
+    const action = controlKeys[controlLetter(event)];
+    if (!action) return;
+    event.preventDefault();
+    action();
+  });
+  page.form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    enter();
+  });
+  // A field holds one line: pasted lines are handed over each in turn, and
+  // what follows the last line end stays in the field.
+  page.line.addEventListener('paste', (event) => {
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (!/[\r\n]/.test(text)) return;
+    event.preventDefault();
+    const field = page.line;
+    const after = field.value.slice(field.selectionEnd);
+    const whole = field.value.slice(0, field.selectionStart) + text.replace(/\r\n?/g, '\n');
+    const last = whole.lastIndexOf('\n');
+    field.value = whole.slice(last + 1) + after;
+    field.setSelectionRange(field.value.length - after.length, field.value.length - after.length);
+    handOver(whole.slice(0, last + 1));
+  });
+  page.buttons[1].addEventListener('click', () => {
+    endInput();
+    page.line.focus();
+  });
+  page.buttons[2].addEventListener('click', interrupt);
+
   async function moduleBytes() {
-    const inline = document.getElementById('questionnaire-module');
+    const inline = byId('questionnaire-module');
     if (inline) return Uint8Array.from(atob(inline.textContent.trim()), (c) => c.charCodeAt(0));
     let response;
     try {
@@ -235,67 +378,55 @@
     return new Uint8Array(await response.arrayBuffer());
   }
 
-  // The module compiles while the browser is still reading the terminal's
-  // script, which comes after this one.
-  const compiling = typeof WebAssembly === 'object' ? moduleBytes().then((bytes) => WebAssembly.compile(bytes)) : null;
-  if (compiling) compiling.catch(() => {}); // its failure is told once the page is read
+  function ended(code) {
+    over = true;
+    record.status = code;
+    page.status.textContent = statusText(code);
+    page.line.disabled = true;
+    for (const button of page.buttons) button.disabled = true;
+    page.again.hidden = false;
+    // Not on "Run it again": an Enter too many must not start a new run.
+    page.status.focus();
+  }
+
+  function begin(program) {
+    run = new Run(program, pending, ended);
+    record.output = '';
+    record.status = null;
+    record.runs += 1;
+    page.status.textContent = 'The program is running: type your answers in the field below its words.';
+    if (stopAtStart) run.finish(interruptedStatus);
+    else run.resume();
+  }
 
   async function start() {
-    if (!compiling) {
+    if (typeof WebAssembly !== 'object') {
       showProblem('This page needs WebAssembly, which this browser lacks or has turned off.');
-      return;
-    }
-    if (typeof Terminal !== 'function') {
-      showProblem('The terminal (xterm.js) could not be loaded, so the program cannot run here.');
       return;
     }
     let program;
     try {
-      program = await compiling;
+      program = await WebAssembly.compile(await moduleBytes());
     } catch (error) {
       showProblem(
         error instanceof WebAssembly.CompileError ? `The program could not be read: ${error.message}` : error.message,
       );
       return;
     }
-
-    const terminal = new Terminal({ cols: 80, rows: 24, screenReaderMode: page.readerMode.checked });
-    // Tab leaves the terminal, so that the keyboard alone can reach the page's controls.
-    terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
-    terminal.open(page.terminal);
-    record.screen = () => {
-      const buffer = terminal.buffer.active;
-      return Array.from({ length: terminal.rows }, (_, row) =>
-        buffer.getLine(buffer.viewportY + row).translateToString(true),
-      );
-    };
-    page.readerMode.addEventListener('change', () => {
-      terminal.options.screenReaderMode = page.readerMode.checked;
-    });
-
-    let run = null;
-    terminal.onData((data) => run && run.key(data));
-    const begin = () => {
-      terminal.reset();
-      record.output = '';
-      record.status = null;
-      record.runs += 1;
+    page.again.addEventListener('click', () => {
+      transcript.clear();
+      pending.clear();
+      page.line.value = '';
+      page.line.disabled = false;
+      for (const button of page.buttons) button.disabled = false;
       page.again.hidden = true;
-      page.status.textContent = 'The program is running: type your answers in the terminal.';
-      run = new Run(program, terminal, (code) => {
-        record.status = code;
-        page.status.textContent = statusText(code);
-        page.again.hidden = false;
-        page.again.focus();
-      });
-      terminal.focus();
-      run.resume();
-    };
-    page.again.addEventListener('click', begin);
-    begin();
+      over = false;
+      stopAtStart = false;
+      page.line.focus();
+      begin(program);
+    });
+    begin(program);
   }
 
-  document.addEventListener('DOMContentLoaded', () =>
-    start().catch((error) => showProblem(`The program could not start: ${error.message}`)),
-  );
+  start().catch((error) => showProblem(`The program could not start: ${error.message}`));
 })();
