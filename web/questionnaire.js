@@ -47,9 +47,10 @@
 
   // What has been handed over and not yet read: the bytes in one buffer,
   // and where each piece ends. A read takes from the first piece only; an
-  // empty piece is a read that brings nothing, the end of the input. All
-  // offsets count from the first byte ever handed over, so that nothing
-  // moves as pieces are read, and a read costs the same however many wait.
+  // empty piece is a read that brings nothing, the end of the input. The
+  // offsets count from the first byte handed over since the queue was last
+  // empty, so that nothing moves as pieces are read, and a read costs the
+  // same however many wait.
   class Pending {
     constructor() {
       this.clear();
@@ -60,12 +61,13 @@
       this.base = 0; // the offset of buffer[0]
       this.readAt = 0;
       this.end = 0;
-      this.ends = [];
+      this.ends = new Float64Array(256);
+      this.pieces = 0;
       this.first = 0;
     }
 
     get empty() {
-      return this.first === this.ends.length;
+      return this.first === this.pieces;
     }
 
     // Room for `count` more bytes: what is unread moves to the front, into
@@ -95,50 +97,113 @@
       let at = this.end - this.base;
       let start = at;
       for (let i = 0; i < bytes.length; i += 1) {
-        const byte = bytes[i];
-        buffer[at] = byte;
+        buffer[at] = bytes[i];
         at += 1;
-        if (byte === lineEnd) {
+        if (bytes[i] === lineEnd) {
           if (buffer[start] === endOfInput) at = start;
-          this.ends.push(this.base + at);
+          this.piece(at);
           start = at;
         }
       }
-      if (at > start || bytes.length === 0) this.ends.push(this.base + at);
+      if (at > start || bytes.length === 0) this.piece(at);
       this.end = this.base + at;
     }
 
-    // At most `count` bytes of the first piece, which stay valid until the next add.
-    take(count) {
+    // A piece that ends at buffer[at].
+    piece(at) {
+      if (this.pieces === this.ends.length) {
+        const ends = new Float64Array(2 * this.ends.length);
+        ends.set(this.ends);
+        this.ends = ends;
+      }
+      this.ends[this.pieces] = this.base + at;
+      this.pieces += 1;
+    }
+
+    // Copies at most `count` bytes of the first piece to `target` at `at`,
+    // and says how many.
+    copyTo(target, at, count) {
       const end = this.ends[this.first];
       const size = Math.min(count, end - this.readAt);
-      const taken = this.buffer.subarray(this.readAt - this.base, this.readAt - this.base + size);
+      const from = this.readAt - this.base;
+      for (let i = 0; i < size; i += 1) target[at + i] = this.buffer[from + i];
       this.readAt += size;
       if (this.readAt === end) {
         this.first += 1;
         if (this.empty) {
-          this.ends = [];
-          this.first = 0;
+          this.base = this.readAt = this.end = 0;
+          this.pieces = this.first = 0;
         }
       }
-      return taken;
+      return size;
     }
   }
 
   // The transcript: what the program wrote comes in one piece each time it
   // waits for a line or ends, so that a screen reader, for which the
   // transcript is a log, says each prompt and the verdict once.
+  // It keeps the last lines only, as a terminal keeps its scrollback: a
+  // paste of a million blank lines would take the browser seconds to lay out.
+  const keptLines = 2000;
+  // Where the last `count` lines of `text` start, and how many lines it has,
+  // counting no further back than that.
+  const lastLines = (text, count) => {
+    let lines = 0;
+    let at = text.length;
+    while (lines < count) {
+      const found = text.lastIndexOf('\n', at - 1);
+      if (found === -1 || at === 0) return { start: 0, lines };
+      lines += 1;
+      at = found;
+    }
+    return { start: at + 1, lines };
+  };
   const transcript = {
     words: '',
+    scrolling: false,
+    lines: 0,
     decoder: new TextDecoder(),
-    append(text, className) {
+    append(text) {
       if (text === '') return;
+      const kept = lastLines(text, keptLines + 1);
       const piece = document.createElement('span');
-      if (className) piece.className = className;
-      piece.textContent = text;
+      piece.textContent = kept.start === 0 ? text : text.slice(kept.start);
+      piece.lines = kept.start === 0 ? kept.lines : keptLines;
+      if (kept.start > 0) {
+        page.transcript.replaceChildren();
+        this.lines = 0;
+      }
       page.transcript.append(piece);
-      page.transcript.scrollTop = page.transcript.scrollHeight;
+      this.lines += piece.lines;
+      this.forget();
+      this.scrollLater();
       return piece;
+    },
+    // Drops the oldest lines past the kept ones: whole pieces, then the
+    // start of the first piece that is left.
+    forget() {
+      let first = page.transcript.firstChild;
+      while (this.lines - first.lines >= keptLines) {
+        this.lines -= first.lines;
+        first.remove();
+        first = page.transcript.firstChild;
+      }
+      if (this.lines <= keptLines) return;
+      const text = first.textContent;
+      let at = -1;
+      for (let dropped = this.lines - keptLines; dropped > 0; dropped -= 1) at = text.indexOf('\n', at + 1);
+      first.textContent = text.slice(at + 1);
+      first.lines -= this.lines - keptLines;
+      this.lines = keptLines;
+    },
+    // To the end once a frame, as measuring the transcript lays it out.
+    scrollLater() {
+      if (this.scrolling) return;
+      this.scrolling = true;
+      requestAnimationFrame(() => {
+        this.scrolling = false;
+        page.transcript.scrollTop = page.transcript.scrollHeight;
+      });
     },
     write(bytes) {
       this.words += this.decoder.decode(bytes, { stream: true });
@@ -158,6 +223,7 @@
     clear() {
       page.transcript.replaceChildren();
       this.words = '';
+      this.lines = 0;
       this.decoder = new TextDecoder();
     },
   };
@@ -181,23 +247,36 @@
       this.rewinding = false;
       this.over = false;
       this.instance = new WebAssembly.Instance(program, { wasi_snapshot_preview1: this.calls() });
-      this.memory = this.instance.exports.memory;
+      this.exports = this.instance.exports;
+      this.memory = this.exports.memory;
+      this.bytes = new Uint8Array(0);
       // The unwound stack's room: a page of its own, past all the module uses.
       this.stack = this.memory.grow(1) * 65536;
       new Int32Array(this.memory.buffer, this.stack, 2).set([this.stack + 8, this.stack + 65536]);
     }
 
+    // Views of the module's memory, made again only when it has grown,
+    // which leaves the old ones empty.
+    views() {
+      if (this.bytes.length === 0) {
+        this.bytes = new Uint8Array(this.memory.buffer);
+        this.view = new DataView(this.memory.buffer);
+      }
+      return this.view;
+    }
+
     calls() {
-      const view = () => new DataView(this.memory.buffer);
       const requests = (list, count) =>
         Array.from({ length: count }, (_, i) => ({
-          at: view().getUint32(list + 8 * i, true),
-          size: view().getUint32(list + 8 * i + 4, true),
+          at: this.views().getUint32(list + 8 * i, true),
+          size: this.views().getUint32(list + 8 * i + 4, true),
         }));
       return {
+        // A read costs the same for every line, however many wait: a long
+        // paste of blank lines is read one line a call.
         fd_read: (fd, list, count, delivered) => {
           if (fd !== 0) return errorBadDescriptor;
-          const exports = this.instance.exports;
+          const exports = this.exports;
           if (this.rewinding) {
             exports.asyncify_stop_rewind();
             this.rewinding = false;
@@ -206,24 +285,30 @@
             exports.asyncify_start_unwind(this.stack);
             return 0;
           }
-          // Like a terminal's read, one line at most, and only as much of it as asked for.
-          const first = requests(list, count).find((request) => request.size > 0);
-          const bytes = first ? this.pending.take(first.size) : this.pending.take(0);
-          if (first) new Uint8Array(this.memory.buffer, first.at, bytes.length).set(bytes);
-          view().setUint32(delivered, bytes.length, true);
+          // Like a terminal's read, one line at most, and only as much of it
+          // as the first request that has room asks for.
+          const view = this.views();
+          let at = 0;
+          let size = 0;
+          for (let i = 0; i < count && size === 0; i += 1) {
+            at = view.getUint32(list + 8 * i, true);
+            size = view.getUint32(list + 8 * i + 4, true);
+          }
+          view.setUint32(delivered, this.pending.copyTo(this.bytes, at, size), true);
           return 0;
         },
         fd_write: (fd, list, count, written) => {
           if (fd !== 1 && fd !== 2) return errorBadDescriptor;
+          this.views();
           let total = 0;
           for (const request of requests(list, count)) {
-            const bytes = new Uint8Array(this.memory.buffer, request.at, request.size);
+            const bytes = this.bytes.subarray(request.at, request.at + request.size);
             if (fd === 1) for (const byte of bytes) record.output += String.fromCharCode(byte);
             if (record.firstOutputAt === null) record.firstOutputAt = performance.now();
             transcript.write(bytes);
             total += bytes.length;
           }
-          view().setUint32(written, total, true);
+          this.views().setUint32(written, total, true);
           return 0;
         },
         fd_close: () => 0,
@@ -346,7 +431,8 @@
     event.preventDefault();
     const field = page.line;
     const after = field.value.slice(field.selectionEnd);
-    const whole = field.value.slice(0, field.selectionStart) + text.replace(/\r\n?/g, '\n');
+    const lines = text.includes('\r') ? text.replace(/\r\n?/g, '\n') : text;
+    const whole = field.value.slice(0, field.selectionStart) + lines;
     const last = whole.lastIndexOf('\n');
     field.value = whole.slice(last + 1) + after;
     field.setSelectionRange(field.value.length - after.length, field.value.length - after.length);
