@@ -45,12 +45,13 @@
     page.status.textContent = '';
   }
 
-  // What has been handed over and not yet read: the bytes in one buffer,
-  // and where each piece ends. A read takes from the first piece only; an
-  // empty piece is a read that brings nothing, the end of the input. The
-  // offsets count from the first byte handed over since the queue was last
-  // empty, so that nothing moves as pieces are read, and a read costs the
-  // same however many wait.
+  // What has been handed over and not yet read, in one buffer. A read
+  // takes one piece at most: up to and with a line end, or up to a mark.
+  // A mark ends a piece that has no line end (Ctrl+D within a line), or,
+  // where it follows a line end or another mark, is an empty piece: a read
+  // that brings nothing, the end of the input. Offsets count from the first
+  // byte handed over since the queue was last empty, so that nothing moves
+  // as pieces are read; a read looks at no more bytes than it takes.
   class Pending {
     constructor() {
       this.clear();
@@ -61,13 +62,13 @@
       this.base = 0; // the offset of buffer[0]
       this.readAt = 0;
       this.end = 0;
-      this.ends = new Float64Array(256);
-      this.pieces = 0;
-      this.first = 0;
+      this.marks = new Float64Array(16);
+      this.firstMark = 0;
+      this.markCount = 0;
     }
 
     get empty() {
-      return this.first === this.pieces;
+      return this.readAt === this.end && this.firstMark === this.markCount;
     }
 
     // Room for `count` more bytes: what is unread moves to the front, into
@@ -87,53 +88,67 @@
       this.base = this.readAt;
     }
 
-    // Each line of `bytes`, its line end included, is a piece; bytes after
-    // the last line end are one more piece, and so are no bytes at all.
-    // A line that starts with Ctrl+Z is the end of the input, as on the
-    // Windows console.
-    add(bytes) {
-      this.room(bytes.length);
-      const buffer = this.buffer;
-      let at = this.end - this.base;
-      let start = at;
-      for (let i = 0; i < bytes.length; i += 1) {
-        buffer[at] = bytes[i];
-        at += 1;
-        if (bytes[i] === lineEnd) {
-          if (buffer[start] === endOfInput) at = start;
-          this.piece(at);
-          start = at;
-        }
+    mark() {
+      if (this.markCount === this.marks.length) {
+        const marks = new Float64Array(2 * this.marks.length);
+        marks.set(this.marks);
+        this.marks = marks;
       }
-      if (at > start || bytes.length === 0) this.piece(at);
-      this.end = this.base + at;
+      this.marks[this.markCount] = this.end;
+      this.markCount += 1;
     }
 
-    // A piece that ends at buffer[at].
-    piece(at) {
-      if (this.pieces === this.ends.length) {
-        const ends = new Float64Array(2 * this.ends.length);
-        ends.set(this.ends);
-        this.ends = ends;
+    // Lines, each with its line end; then, where `ended`, the bytes as they
+    // stand, with no line end (Ctrl+D). A line that starts with Ctrl+Z is
+    // the end of the input, as on the Windows console.
+    add(bytes, ended) {
+      this.room(bytes.length);
+      if (bytes.indexOf(endOfInput) === -1) {
+        this.buffer.set(bytes, this.end - this.base);
+        this.end += bytes.length;
+      } else {
+        for (let start = 0; start < bytes.length;) {
+          const lineEndAt = bytes.indexOf(lineEnd, start);
+          const stop = lineEndAt === -1 ? bytes.length : lineEndAt + 1;
+          if (lineEndAt !== -1 && bytes[start] === endOfInput) {
+            this.mark();
+          } else {
+            this.buffer.set(bytes.subarray(start, stop), this.end - this.base);
+            this.end += stop - start;
+          }
+          start = stop;
+        }
       }
-      this.ends[this.pieces] = this.base + at;
-      this.pieces += 1;
+      if (ended) this.mark();
     }
 
     // Copies at most `count` bytes of the first piece to `target` at `at`,
     // and says how many.
     copyTo(target, at, count) {
-      const end = this.ends[this.first];
-      const size = Math.min(count, end - this.readAt);
-      const from = this.readAt - this.base;
-      for (let i = 0; i < size; i += 1) target[at + i] = this.buffer[from + i];
-      this.readAt += size;
-      if (this.readAt === end) {
-        this.first += 1;
-        if (this.empty) {
-          this.base = this.readAt = this.end = 0;
-          this.pieces = this.first = 0;
+      const marked = this.firstMark < this.markCount;
+      const limit = marked ? this.marks[this.firstMark] : this.end;
+      let size = 0;
+      if (marked && this.readAt === limit) {
+        this.firstMark += 1; // an empty piece
+      } else {
+        const buffer = this.buffer;
+        const from = this.readAt - this.base;
+        const stop = Math.min(limit, this.readAt + count) - this.base;
+        let i = from;
+        while (i < stop) {
+          const byte = buffer[i];
+          target[at + i - from] = byte;
+          i += 1;
+          if (byte === lineEnd) break;
         }
+        size = i - from;
+        this.readAt += size;
+        // The mark that ends a piece with no line end goes with it.
+        if (marked && this.readAt === limit && buffer[i - 1] !== lineEnd) this.firstMark += 1;
+      }
+      if (this.empty) {
+        this.base = this.readAt = this.end = 0;
+        this.firstMark = this.markCount = 0;
       }
       return size;
     }
@@ -229,8 +244,9 @@
   };
 
   // A typed line as a terminal echoes it: control characters as ^ and a letter.
-  // eslint-disable-next-line no-control-regex
-  const echoed = (text) => text.replace(/[\x00-\x08\x0b-\x1f]/g, (c) => '^' + String.fromCharCode(c.charCodeAt(0) + 0x40));
+  const echoed = (text) =>
+    // eslint-disable-next-line no-control-regex
+    text.replace(/[\x00-\x08\x0b-\x1f]/g, (c) => '^' + String.fromCharCode(c.charCodeAt(0) + 0x40));
 
   class ExitStatus {
     constructor(code) {
@@ -368,10 +384,11 @@
   let over = false; // the run has ended, and nothing typed may reach the next one
   let stopAtStart = false;
 
-  function handOver(text) {
+  // Lines, each ended by Enter; or, `ended`, what Ctrl+D hands over.
+  function handOver(text, ended = false) {
     if (over) return;
     transcript.append(echoed(text));
-    pending.add(encoder.encode(text));
+    pending.add(encoder.encode(text), ended);
     if (run) run.handedOver();
   }
   function enter() {
@@ -379,7 +396,7 @@
     page.line.value = '';
   }
   function endInput() {
-    handOver(page.line.value);
+    handOver(page.line.value, true);
     page.line.value = '';
   }
   function interrupt() {
@@ -444,9 +461,8 @@
   });
   page.buttons[2].addEventListener('click', interrupt);
 
-  async function moduleBytes() {
-    const inline = byId('questionnaire-module');
-    if (inline) return Uint8Array.from(atob(inline.textContent.trim()), (c) => c.charCodeAt(0));
+  // The served folder's module, fetched beside the page.
+  async function fetchedModule() {
     let response;
     try {
       response = await fetch('questionnaire.wasm');
@@ -461,7 +477,18 @@
       throw new Error(
         `The program (questionnaire.wasm) could not be loaded: ${response.status} ${response.statusText}.`,
       );
-    return new Uint8Array(await response.arrayBuffer());
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+
+  // The single file's module, in the page: small enough to compile at
+  // once, so that the first prompt comes while the page is still read.
+  function inlineModule(element) {
+    const base64 = element.textContent.trim();
+    if (Uint8Array.fromBase64) return new WebAssembly.Module(Uint8Array.fromBase64(base64));
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i += 1) bytes[i] = text.charCodeAt(i);
+    return new WebAssembly.Module(bytes);
   }
 
   function ended(code) {
@@ -485,20 +512,7 @@
     else run.resume();
   }
 
-  async function start() {
-    if (typeof WebAssembly !== 'object') {
-      showProblem('This page needs WebAssembly, which this browser lacks or has turned off.');
-      return;
-    }
-    let program;
-    try {
-      program = await WebAssembly.compile(await moduleBytes());
-    } catch (error) {
-      showProblem(
-        error instanceof WebAssembly.CompileError ? `The program could not be read: ${error.message}` : error.message,
-      );
-      return;
-    }
+  function start(program) {
     page.again.addEventListener('click', () => {
       transcript.clear();
       pending.clear();
@@ -514,5 +528,21 @@
     begin(program);
   }
 
-  start().catch((error) => showProblem(`The program could not start: ${error.message}`));
+  function failed(error) {
+    if (error instanceof WebAssembly.CompileError) showProblem(`The program could not be read: ${error.message}`);
+    else if (error.message.startsWith('The program')) showProblem(error.message);
+    else showProblem(`The program could not start: ${error.message}`);
+  }
+
+  if (typeof WebAssembly !== 'object') {
+    showProblem('This page needs WebAssembly, which this browser lacks or has turned off.');
+  } else if (byId('questionnaire-module')) {
+    try {
+      start(inlineModule(byId('questionnaire-module')));
+    } catch (error) {
+      failed(error);
+    }
+  } else {
+    fetchedModule().then(start).catch(failed);
+  }
 })();
