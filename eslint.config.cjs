@@ -21,7 +21,7 @@ module.exports = [
   },
   // The browser tests and the benchmark hand functions to the page.
   {
-    files: ['tests/web/run.cjs', 'bench/page-first-prompt.cjs'],
+    files: ['tests/web/run.cjs', 'tests/web/browsers.cjs', 'bench/*.cjs'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   {

@@ -1,39 +1,47 @@
-// Types a table of key sequences into the web page in the system's
-// chromium, headless, and compares what the program wrote and what the
-// terminal shows with the native program typed the same keys in tmux.
-// The page is tried both served over http and as the single file opened
-// from disk; any page error or console error fails the run.
-//   node tests/web/run.cjs NATIVE_PROGRAM WEB_FOLDER SINGLE_HTML OUTPUT_FOLDER
-// A WEB_FOLDER of - tries the single file alone. OUTPUT_FOLDER gets a
-// screenshot of each form of the page after the standard run. Chromium is
-// QUESTIONNAIRE_CHROMIUM, or chromium on PATH.
+// Types a table of steps into the web page in one browser engine, and
+// compares what the program wrote, how it ended and the page's transcript
+// with the native program typed the same steps in tmux. The page is tried
+// served over http and as the single file opened from disk; then on a
+// phone-sized touch screen, with its text at twice its size, typed ahead
+// of the program, where it cannot work, and against axe-core's WCAG 2.2 A
+// and AA rules at load, mid-run and after the end.
+//   node tests/web/run.cjs ENGINE NATIVE_PROGRAM WEB_FOLDER SINGLE_HTML OUTPUT_FOLDER
+// ENGINE is chromium, firefox or webkit (see browsers.cjs). A WEB_FOLDER of
+// - tries the single file alone, and so only the rows that need no server.
+// OUTPUT_FOLDER gets screenshots after a standard run at a phone's size and
+// a desktop's.
 'use strict';
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
-const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
+const { launch, programs, sleep } = require('./browsers.cjs');
+const { typeNative } = require('./native.cjs');
 
-const [native, folder, single, outputFolder] = process.argv.slice(2);
-if (process.argv.length !== 6) {
-  console.error('usage: node run.cjs NATIVE_PROGRAM WEB_FOLDER SINGLE_HTML OUTPUT_FOLDER');
+if (process.argv.length !== 7) {
+  console.error('usage: node run.cjs ENGINE NATIVE_PROGRAM WEB_FOLDER SINGLE_HTML OUTPUT_FOLDER');
   process.exit(2);
 }
-const { chromium } = require('playwright-core');
+const [engine, native, folder, single, outputFolder] = process.argv.slice(2);
 const served = folder !== '-';
+const fail = (message) => {
+  console.error(`run.cjs: ${message}`);
+  process.exit(1);
+};
+try {
+  programs(engine);
+} catch (error) {
+  fail(error.message);
+}
 for (const file of [native, ...(served ? [path.join(folder, 'index.html')] : []), single]) {
-  if (!fs.existsSync(file)) {
-    console.error(
-      `run.cjs: ${file} is missing: build the native program with the default preset, the page with the wasi one`,
-    );
-    process.exit(1);
-  }
+  if (!fs.existsSync(file))
+    fail(`${file} is missing: build the native program with the default preset, the page with the wasi one`);
 }
 
 // The native program must be of the page's own sources: its build's
 // release facts name the version and commit of the page's build
-// (QUESTIONNAIRE_WEB_FACTS), and it is newer than every source file.
+// (QUESTIONNAIRE_WEB_FACTS), and it is newer than every C++ source file,
+// which both programs are compiled from.
 function sameSources(facts) {
   const rebuild = 'rebuild it: cmake --preset default && cmake --build --preset default';
   const read = (file) =>
@@ -56,351 +64,487 @@ function sameSources(facts) {
   const sources = path.join(__dirname, '..', '..', 'src');
   for (const file of fs.readdirSync(sources, { recursive: true })) {
     const full = path.join(sources, file);
-    if (fs.statSync(full).isFile() && fs.statSync(full).mtimeMs > programTime)
+    if (/\.(cpp|h)$/.test(file) && fs.statSync(full).mtimeMs > programTime)
       return `${native} is older than src/${file}: ${rebuild}`;
   }
   return null;
 }
 if (process.env.QUESTIONNAIRE_WEB_FACTS) {
   const problem = sameSources(process.env.QUESTIONNAIRE_WEB_FACTS);
-  if (problem) {
-    console.error(`run.cjs: ${problem}`);
-    process.exit(1);
-  }
+  if (problem) fail(problem);
 }
 
-function findChromium() {
-  if (process.env.QUESTIONNAIRE_CHROMIUM) return process.env.QUESTIONNAIRE_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  console.error('run.cjs: no chromium on PATH (Debian package chromium), nor QUESTIONNAIRE_CHROMIUM');
-  process.exit(1);
-}
+// ---- the steps, and the table ----
 
-// Keys: a string is typed as it stands; key() is one named key. Playwright
-// names them; tmux has names of its own.
-const key = (name) => ({ name });
-const tmuxName = { Enter: 'Enter', Backspace: 'BSpace', 'Control+u': 'C-u', 'Control+d': 'C-d', 'Control+c': 'C-c' };
+const key = (name) => ({ key: name });
+const paste = (text) => ({ paste: text });
+const tap = (selector) => ({ tap: selector });
+const android = (text) => ({ android: text });
+const ime = (text) => ({ ime: text });
 const enter = key('Enter');
 const ctrlD = key('Control+d');
 const ctrlZ = key('Control+z');
 const standard = ['1', enter, '1', enter, '1', enter, '2', enter];
+const phone = { width: 320, height: 640, touch: true };
 
-// Each row: its keys on the page, and on the native program where they
-// differ: a Linux terminal has no Ctrl+Z then Enter; Ctrl+D does the same
-// there. The page echoes that ^Z and its Enter, as the Windows console
-// does, on a row of their own that the native screen does not have.
+// Each row: its steps on the page, and on the native program where they
+// differ. A Linux terminal has no Ctrl+Z then Enter (Ctrl+D does the same
+// there), and the page echoes that ^Z and its Enter, as the Windows
+// console does, on a line of its own that the native screen lacks.
 const table = [
-  { name: 'standard run', keys: [...standard, enter] },
-  { name: 'a bad answer', keys: ['1', enter, 'abc', enter] },
+  { name: 'standard run', steps: [...standard, enter], after: true },
+  { name: 'a bad answer', steps: ['1', enter, 'abc', enter] },
   {
     name: 'Backspace',
-    keys: ['12', key('Backspace'), enter, '1', enter, '1', enter, '23', key('Backspace'), enter, enter],
+    steps: ['12', key('Backspace'), enter, '1', enter, '1', enter, '23', key('Backspace'), enter, enter],
   },
-  { name: 'Ctrl+U', keys: ['34', key('Control+u'), '1', enter, '1', enter, '1', enter, '2', enter, enter] },
-  { name: 'Ctrl+D at an answer', keys: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter] },
-  { name: 'Ctrl+D at the final wait', keys: [...standard, ctrlD] },
+  { name: 'Ctrl+U', steps: ['34', key('Control+u'), '1', enter, '1', enter, '1', enter, '2', enter, enter] },
+  {
+    name: 'Ctrl+W',
+    steps: ['3 abc 4', key('Control+w'), key('Control+w'), enter, '1', enter, '1', enter, '2', enter, enter],
+  },
+  { name: 'Ctrl+D at an answer', steps: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter] },
+  { name: 'Ctrl+D within a line', steps: ['1', enter, '12', ctrlD, enter, '1', enter, '2', enter, enter] },
+  {
+    name: 'Ctrl+D within a line, then at its start',
+    steps: ['1', enter, '12', ctrlD, ctrlD, '1', enter, '2', enter, '2', enter, enter],
+  },
+  {
+    name: 'Ctrl+D after 150 bytes',
+    steps: ['3 ' + 'x'.repeat(148), ctrlD, enter, '2', enter, '2', enter, '2', enter, enter],
+  },
+  { name: 'Ctrl+D at the final wait', steps: [...standard, ctrlD] },
   {
     name: 'Ctrl+Z then Enter at an answer',
-    keys: ['1', enter, ctrlZ, enter, enter, '1', enter, '2', enter, enter],
+    steps: ['1', enter, ctrlZ, enter, enter, '1', enter, '2', enter, enter],
     native: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter],
+    windowsEcho: true,
   },
-  { name: 'Ctrl+Z then Enter at the final wait', keys: [...standard, ctrlZ, enter], native: [...standard, ctrlD] },
-  { name: 'a 33-character token', keys: ['0'.repeat(32) + '1', enter, '1', enter, '1', enter, '2', enter, enter] },
+  {
+    name: 'Ctrl+Z then Enter at the final wait',
+    steps: [...standard, ctrlZ, enter],
+    native: [...standard, ctrlD],
+    windowsEcho: true,
+  },
+  { name: 'Ctrl+Z within a line', steps: ['1', enter, '1', ctrlZ, '2', enter, enter] },
+  { name: 'a 33-character token', steps: ['0'.repeat(32) + '1', enter, '1', enter, '1', enter, '2', enter, enter] },
   {
     name: 'a line longer than 128 bytes',
-    keys: ['3 ' + 'x'.repeat(150), enter, '4', enter, '2', enter, '2', enter, enter],
+    steps: ['3 ' + 'x'.repeat(150), enter, '4', enter, '2', enter, '2', enter, enter],
   },
-  { name: 'several answers on a line', keys: ['1 1 1 2', enter, '1', enter, '4', enter, '3', enter, enter] },
-  { name: 'Ctrl+C', keys: ['1', enter, key('Control+c')] },
+  { name: 'a 300-byte line', steps: ['1 ' + 'z'.repeat(298), enter, '1', enter, '1', enter, '2', enter, enter] },
+  { name: 'several answers on a line', steps: ['1 1 1 2', enter, '1', enter, '4', enter, '3', enter, enter] },
+  { name: 'a paste of several lines', steps: [paste('1\n1\n1\n2\n'), enter] },
+  // What follows a paste's last line end stays in the field until Enter,
+  // where a terminal echoes it at once: natively it is typed after.
+  {
+    name: 'a paste that ends within a line',
+    steps: ['3', paste('\n4\r\n2\n2'), enter, enter],
+    native: ['3', paste('\n4\n2\n'), '2', enter, enter],
+  },
+  {
+    name: 'Android keyboard (key code 229)',
+    steps: [android('1'), enter, android('1'), enter, android('1'), enter, android('2'), enter, enter],
+    native: [...standard, enter],
+  },
+  {
+    name: 'input method composition',
+    steps: [ime('1'), enter, '1', enter, ime('1'), enter, '2', enter, enter],
+    native: [...standard, enter],
+  },
+  { name: 'Ctrl+C', steps: ['1', enter, key('Control+c')] },
+  { name: 'typed before the program is ready', steps: [...standard, enter], typeAhead: true, forms: ['served'] },
+  {
+    name: 'touch 320×640: "End the input"',
+    steps: ['1', enter, tap('#end-input'), enter, '1', enter, '2', enter, enter],
+    native: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter],
+    viewport: phone,
+    forms: ['served'],
+  },
+  {
+    name: 'touch 320×640: "Stop the program"',
+    steps: ['1', enter, tap('#stop')],
+    native: ['1', enter, key('Control+c')],
+    viewport: phone,
+    forms: ['served'],
+  },
+  { name: 'text at 200 %', steps: [...standard, enter], textZoom: 2, forms: ['served'] },
 ];
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// ---- the page's side of a step ----
 
-// How many reads the native program has finished, or null once it has
-// ended; and whether it waits in one now (readCall is the read system
-// call's number on this machine; where the kernel does not say, it is
-// taken to wait).
-const readsDone = (pid) => {
-  try {
-    return Number(/syscr: (\d+)/.exec(fs.readFileSync(`/proc/${pid}/io`, 'latin1'))[1]);
-  } catch {
-    return null;
-  }
-};
-const waitsInRead = (pid) => {
-  try {
-    return readCall === null || fs.readFileSync(`/proc/${pid}/syscall`, 'latin1').startsWith(`${readCall} `);
-  } catch {
-    return true;
-  }
-};
-// The read system call's number differs from machine to machine (0 on
-// x86_64, 63 on aarch64, 3 on i686): it is what the kernel shows for a
-// shell that waits in `read`, or null where it shows nothing.
-let readCall = null;
-async function findReadCall() {
-  const { spawn } = require('node:child_process');
-  const shell = spawn('sh', ['-c', 'read line'], { stdio: ['pipe', 'ignore', 'ignore'] });
-  try {
-    for (const deadline = Date.now() + 5000; Date.now() < deadline; await sleep(10)) {
-      let state, call;
-      try {
-        state = fs.readFileSync(`/proc/${shell.pid}/stat`, 'latin1').replace(/^.*\) /s, '')[0];
-        call = fs.readFileSync(`/proc/${shell.pid}/syscall`, 'latin1').split(' ')[0];
-      } catch {
-        return null;
-      }
-      if (state === 'S' && /^\d+$/.test(call)) return Number(call);
-    }
-    return null;
-  } finally {
-    shell.kill();
+// What the browser hands the page on a paste, and what the page does with it.
+function pasteInPage(text) {
+  const data = new DataTransfer();
+  data.setData('text/plain', text);
+  // Firefox fills the event's data from dataType and data, the others from clipboardData.
+  const init = { clipboardData: data, dataType: 'text/plain', data: text, bubbles: true, cancelable: true };
+  const event = new ClipboardEvent('paste', init);
+  const field = document.getElementById('line');
+  if (!field.dispatchEvent(event)) return;
+  document.execCommand('insertText', false, text); // what the browser itself would do
+}
+// Android's soft keyboards send each character as a key down with the key
+// code 229, then an input event; their Enter is a key of its own.
+function androidInPage(text) {
+  const field = document.getElementById('line');
+  for (const character of text) {
+    const init = { key: 'Unidentified', keyCode: 229, which: 229, bubbles: true, cancelable: true };
+    field.dispatchEvent(new KeyboardEvent('keydown', init));
+    document.execCommand('insertText', false, character);
+    field.dispatchEvent(new KeyboardEvent('keyup', init));
   }
 }
+// An input method's events, where the engine has no input method to drive:
+// a composition that a key during it must not disturb.
+function imeInPage(text) {
+  const field = document.getElementById('line');
+  field.dispatchEvent(new CompositionEvent('compositionstart', { data: '', bubbles: true }));
+  field.dispatchEvent(new CompositionEvent('compositionupdate', { data: text, bubbles: true }));
+  const during = { key: 'd', ctrlKey: true, isComposing: true, keyCode: 229, bubbles: true, cancelable: true };
+  field.dispatchEvent(new KeyboardEvent('keydown', during));
+  document.execCommand('insertText', false, text);
+  field.dispatchEvent(new CompositionEvent('compositionend', { data: text, bubbles: true }));
+}
+const fullWidth = (text) => text.replace(/[0-9]/g, (digit) => String.fromCharCode(digit.charCodeAt(0) + 0xfee0));
 
-// After a key that hands a line over (or ends the input, or the
-// program), the next key waits until the program has taken it and waits
-// in a read again, so that what it wrote comes before the next key's echo
-// however slow the machine is.
-async function settled(pid, before) {
-  const deadline = Date.now() + 10000;
-  while (Date.now() < deadline) {
-    const done = readsDone(pid);
-    if (done === null) return;
-    if (done > before && waitsInRead(pid)) break;
-    await sleep(10);
-  }
-  await sleep(50);
+async function step(page, what) {
+  if (typeof what === 'string') return page.type(what);
+  if (what.key) return page.press(what.key);
+  if (what.paste !== undefined) return page.evaluate(pasteInPage, what.paste);
+  if (what.tap) return page.tap(what.tap);
+  if (what.android !== undefined) return page.evaluate(androidInPage, what.android);
+  if (page.imeCompose) return page.imeCompose(fullWidth(what.ime), what.ime);
+  return page.evaluate(imeInPage, what.ime);
 }
 
-// The native program on a terminal in tmux, its output also copied to a
-// file. Ctrl+C ends the program, not the shell that keeps the screen.
-async function typeNative(keys) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'questionnaire-web-'));
-  const tmux = (...args) => execFileSync('tmux', ['-f', '/dev/null', '-S', path.join(dir, 'socket'), ...args]);
-  // The program runs as the inner shell, which writes its own number first.
-  const script =
-    'trap true INT; { sh -c \'echo $$ > "$1/pid"; exec "$2"\' sh "$1" "$0"; echo $? > "$1/status"; } | tee -i "$1/out"; exec sleep 600';
-  try {
-    tmux('new-session', '-d', '-x', '80', '-y', '24', 'sh', '-c', script, path.resolve(native), dir);
-    const pidFile = path.join(dir, 'pid');
-    for (const deadline = Date.now() + 10000; !fs.existsSync(pidFile) && Date.now() < deadline;) await sleep(10);
-    const pid = fs.readFileSync(pidFile, 'latin1').trim();
-    await sleep(300);
-    await settled(pid, -1);
-    for (const k of keys) {
-      const before = readsDone(pid);
-      if (typeof k === 'string') tmux('send-keys', '-l', k);
-      else tmux('send-keys', tmuxName[k.name]);
-      if (typeof k === 'string' || k.name === 'Backspace' || k.name === 'Control+u') await sleep(50);
-      else await settled(pid, before);
-    }
-    await sleep(300);
-    const screen = tmux('capture-pane', '-p').toString('latin1').split('\n').slice(0, 24);
-    const read = (name) =>
-      fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name), 'latin1') : null;
-    const status = read('status');
-    return { output: read('out'), screen, status: status === null ? null : Number(status) };
-  } finally {
-    try {
-      tmux('kill-server');
-    } catch {
-      // already gone
-    }
-    fs.rmSync(dir, { recursive: true, force: true });
+async function waitFor(page, test, what, timeout = 10000) {
+  for (const deadline = Date.now() + timeout; Date.now() < deadline; await sleep(25)) {
+    if (await page.evaluate(test).catch(() => false)) return;
   }
+  throw new Error(`waited ${timeout / 1000} s for ${what}`);
 }
-
-async function typePage(page, url, keys) {
-  await page.goto(url);
-  await page.waitForFunction(() => window.questionnaire && window.questionnaire.output.length > 0);
-  for (const k of keys) {
-    if (typeof k === 'string') await page.keyboard.type(k);
-    else await page.keyboard.press(k.name);
-  }
-  // The terminal draws what it is given a frame later.
-  await sleep(200);
-  return page.evaluate(() => ({
-    output: window.questionnaire.output,
-    screen: window.questionnaire.screen(),
-    status: window.questionnaire.status,
-  }));
-}
-
-const trimmed = (screen) => {
-  const lines = screen.map((line) => line.replace(/\s+$/, ''));
-  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-  return lines;
+const started = () => window.questionnaire && window.questionnaire.output.length > 0;
+const endedRun = () => window.questionnaire && window.questionnaire.status !== null;
+const state = () => ({
+  output: window.questionnaire.output,
+  status: window.questionnaire.status,
+  transcript: window.questionnaire.transcript(),
+  words: document.getElementById('status').textContent,
+  runs: window.questionnaire.runs,
+  focused: document.activeElement && document.activeElement.id,
+});
+// Whether anything makes the page scroll sideways, and what sticks out.
+const sideways = () => {
+  const width = document.documentElement.clientWidth;
+  const out = [...document.querySelectorAll('body *')]
+    .filter((element) => element.getClientRects().length > 0 && element.getBoundingClientRect().right > width + 0.5)
+    .map((element) => element.id || element.tagName.toLowerCase());
+  return { scrolls: document.documentElement.scrollWidth > width, out: out.slice(0, 5) };
 };
 
-function differences(row, native, got) {
+// ---- comparing ----
+
+const lines = (text) => {
+  const all = text.split('\n').map((line) => line.replace(/\s+$/, ''));
+  while (all.length > 0 && all[all.length - 1] === '') all.pop();
+  return all;
+};
+const statusWords = (code) =>
+  code === 130 ? 'The program was stopped by Ctrl+C (status 130).' : `The program has ended with status ${code}.`;
+
+function differences(row, expected, got) {
   const found = [];
-  if (got.output !== native.output)
-    found.push(`output ${JSON.stringify(got.output)}, natively ${JSON.stringify(native.output)}`);
-  let screen = trimmed(got.screen);
-  if (row.native) screen = screen.filter((line) => line !== '^Z');
-  const nativeScreen = trimmed(native.screen);
-  if (screen.join('\n') !== nativeScreen.join('\n'))
-    found.push(`screen:\n${screen.join('\n')}\n-- natively:\n${nativeScreen.join('\n')}`);
+  if (got.output !== expected.output)
+    found.push(`output ${JSON.stringify(got.output)}, natively ${JSON.stringify(expected.output)}`);
+  let transcript = lines(got.transcript);
+  if (row.windowsEcho) transcript = transcript.filter((line) => line !== '^Z');
+  const screen = lines(expected.screen.join('\n'));
+  if (transcript.join('\n') !== screen.join('\n'))
+    found.push(`transcript:\n${transcript.join('\n')}\n-- natively:\n${screen.join('\n')}`);
   // Ctrl+C ends the native program and its shell with it: 130 is what a shell would show.
-  const expected = native.status === null ? 130 : native.status;
-  if (got.status !== expected) found.push(`status ${got.status}, expected ${expected}`);
+  const status = expected.status === null ? 130 : expected.status;
+  if (got.status !== status) found.push(`status ${got.status}, expected ${status}`);
+  else if (got.words !== statusWords(status)) found.push(`the status line says: ${got.words}`);
   return found;
 }
 
-async function main() {
-  readCall = await findReadCall();
-  fs.mkdirSync(outputFolder, { recursive: true });
+// ---- the served folder ----
+
+function serve() {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+  const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
-    const root = path.resolve(folder);
     const file = path.join(root, path.normalize(name));
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(fs.readFileSync(file));
+    const send = () => {
+      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      response.end(fs.readFileSync(file));
+    };
+    if (name.endsWith('.wasm') && server.module === 'missing') response.writeHead(404).end();
+    else if (name.endsWith('.wasm') && server.module === 'slow') setTimeout(send, 2500);
+    else send();
   });
-  const forms = {};
+  server.module = 'there';
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---- one row in one form ----
+
+async function typePage(page, url, row) {
+  await page.goto(url);
+  if (!row.typeAhead) await waitFor(page, started, 'the first prompt');
+  if (row.textZoom)
+    await page.evaluate((zoom) => (document.documentElement.style.fontSize = `${zoom * 100}%`), row.textZoom);
+  await page.evaluate(() => document.getElementById('line').focus());
+  const found = [];
+  const wide = await page.evaluate(sideways);
+  if (wide.scrolls) found.push(`it scrolls sideways at load: ${wide.out.join(', ')} sticks out`);
+  for (const what of row.steps) await step(page, what);
+  await waitFor(page, endedRun, 'the end of the run');
+  await sleep(100);
+  const got = await page.evaluate(state);
+  const after = await page.evaluate(sideways);
+  if (after.scrolls) found.push(`it scrolls sideways after the run: ${after.out.join(', ')} sticks out`);
+  return { got, found };
+}
+
+// After a run: the page says so, a screen reader has the program's words,
+// a key too many starts nothing, and the keyboard alone starts it again.
+async function afterTheRun(page, got) {
+  const found = [];
+  if (got.focused !== 'status') found.push(`the focus is on ${got.focused}, not on the status line`);
+  const log = await page.evaluate(() => {
+    const transcript = document.querySelector('[role=log]');
+    let hidden = false;
+    for (let at = transcript; at; at = at.parentElement)
+      hidden ||= at.hidden || at.getAttribute('aria-hidden') === 'true';
+    return { text: transcript.textContent, hidden, live: transcript.getAttribute('aria-live') };
+  });
+  if (log.hidden) found.push('the log is hidden from screen readers');
+  if (!log.text.includes('The religion has a view of truth')) found.push('the log lacks the first prompt');
+  if (!log.text.includes('biblical Christian faith')) found.push('the log lacks the verdict');
+  if (log.live === 'off' || log.live === 'assertive') found.push(`the log is aria-live=${log.live}`);
+  // Keys after the end reach nothing: not this run, not the next.
+  await page.press('Enter');
+  await page.type('3');
+  await page.press('Enter');
+  await sleep(100);
+  const still = await page.evaluate(state);
+  if (still.runs !== got.runs || still.transcript !== got.transcript) found.push('keys after the end reached the page');
+  await page.press('Tab');
+  const next = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  if (next !== 'again') found.push(`Tab from the status line went to ${next}, not "Run it again"`);
+  await page.press('Enter');
+  await waitFor(page, () => window.questionnaire.runs === 2 && window.questionnaire.output.length > 0, 'a second run');
+  const again = await page.evaluate(state);
+  if (!again.output.startsWith('The religion has a view of truth'))
+    found.push('"Run it again" did not start a new run');
+  if (lines(again.transcript).length !== 1) found.push(`the new run began with ${JSON.stringify(again.transcript)}`);
+  if (again.focused !== 'line') found.push(`the new run's focus is on ${again.focused}, not the field`);
+  return found;
+}
+
+// ---- the checks beside the table ----
+
+async function axeCheck(page) {
+  const source = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+  await page.evaluate((text) => {
+    if (!window.axe) (0, eval)(text);
+  }, source);
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa'] },
+      resultTypes: ['violations'],
+    });
+    return {
+      violations: result.violations.map(
+        (v) => `${v.id} (${v.impact}): ${v.help}, at ${v.nodes.map((n) => n.target).join(' ')}`,
+      ),
+      passes: result.passes.length,
+    };
+  });
+}
+
+async function accessibility(browser, url) {
+  const page = await browser.newPage({ width: 1280, height: 800 });
+  const results = [];
+  await page.goto(url);
+  await waitFor(page, started, 'the first prompt');
+  results.push(['at load', await axeCheck(page)]);
+  await page.evaluate(() => document.getElementById('line').focus());
+  for (const what of ['1', enter, '1', enter]) await step(page, what);
+  results.push(['mid-run', await axeCheck(page)]);
+  for (const what of ['1', enter, '2', enter, enter]) await step(page, what);
+  await waitFor(page, endedRun, 'the end of the run');
+  results.push(['after the end', await axeCheck(page)]);
+  // The field is named, and described by the question it answers.
+  const field = await page.evaluate(() => {
+    document.getElementById('again').click();
+    const line = document.getElementById('line');
+    const label = line.labels[0] && line.labels[0].textContent;
+    const described = document.getElementById(line.getAttribute('aria-describedby'));
+    return { label, question: described && described.textContent };
+  });
+  await page.close();
+  const found = [];
+  if (!field.label) found.push('the field has no label');
+  if (!field.question || !field.question.includes('view of truth'))
+    found.push(`the field is described by ${JSON.stringify(field.question)}, not the question`);
+  return { results, found, problems: page.problems };
+}
+
+async function cannotWork(browser, server, forms) {
+  const cases = [];
+  const says = async (page, words) => {
+    try {
+      await waitFor(page, () => !document.getElementById('problem').hidden, 'the problem', 5000);
+    } catch {
+      return ['no problem shown'];
+    }
+    const text = await page.evaluate(() => document.getElementById('problem').textContent);
+    return text.includes(words) ? [] : [`it says: ${text}`];
+  };
+  let page;
   if (served) {
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    forms.served = `http://127.0.0.1:${server.address().port}/`;
+    page = await browser.newPage({ width: 1280, height: 800 });
+    server.module = 'missing';
+    await page.goto(forms.served);
+    cases.push(['served, with the module missing', await says(page, 'could not be loaded')]);
+    server.module = 'there';
+    // The folder's page opened from disk cannot fetch its module in most
+    // engines; where it can, it runs.
+    await page.goto(pathToFileURL(path.resolve(folder, 'index.html')).href);
+    try {
+      await waitFor(page, started, 'the first prompt', 3000);
+      cases.push(["the folder's page from disk: it runs", []]);
+    } catch {
+      const words = 'must be served by a web server, or use the single-file';
+      cases.push(["the folder's page from disk", await says(page, words)]);
+    }
+    await page.close();
   }
+  // A browser with WebAssembly turned off (a policy, a locked-down mode) has no WebAssembly object.
+  page = await browser.newPage({ width: 1280, height: 800, noWebAssembly: true });
+  if (page) {
+    await page.goto(forms['from disk']);
+    cases.push(['from disk, with WebAssembly off', await says(page, 'needs WebAssembly')]);
+    await page.close();
+  } else {
+    cases.push(['WebAssembly off: not tried, this driver runs no script before the page', []]);
+  }
+  return cases;
+}
+
+async function screenshots(browser, url) {
+  const taken = [];
+  for (const [width, height] of [
+    [390, 844],
+    [1280, 800],
+  ]) {
+    const page = await browser.newPage({ width, height, touch: width < 800 });
+    await page.goto(url);
+    await waitFor(page, started, 'the first prompt');
+    await page.evaluate(() => document.getElementById('line').focus());
+    for (const what of [...standard, enter]) await step(page, what);
+    await waitFor(page, endedRun, 'the end of the run');
+    const file = path.join(outputFolder, `${engine}-${width}x${height}.png`);
+    await page.screenshot(file);
+    await page.close();
+    taken.push(file);
+  }
+  return taken;
+}
+
+// ---- the whole ----
+
+async function main() {
+  fs.mkdirSync(outputFolder, { recursive: true });
+  const server = served ? await serve() : null;
+  const forms = {};
+  if (served) forms.served = `http://127.0.0.1:${server.address().port}/`;
   forms['from disk'] = pathToFileURL(path.resolve(single)).href;
-
-  const flags = [
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ];
-  const browser = await chromium.launch({ executablePath: findChromium(), args: flags });
-  const problems = [];
-  const context = await browser.newContext({ viewport: { width: 1000, height: 900 } });
-  const page = await context.newPage();
-  let currentRow = '';
-  page.on('pageerror', (error) => problems.push(`${currentRow}: page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`${currentRow}: console error: ${message.text()}`);
-  });
-
+  const main = forms.served || forms['from disk'];
+  const browser = await launch(engine);
+  console.log(`${engine}: ${browser.version}`);
   let failed = 0;
+  const problems = [];
+  const report = (what, found) => {
+    for (const difference of found) console.log(`  ${what}: ${difference}`);
+    failed += found.length > 0 ? 1 : 0;
+    return found.length === 0;
+  };
   console.log(
-    `${'row'.padEnd(38)} ${Object.keys(forms)
-      .map((f) => f.padEnd(10))
+    `${'row'.padEnd(40)} ${Object.keys(forms)
+      .map((form) => form.padEnd(10))
       .join(' ')} status`,
   );
+  // One page at a time, kept while rows share its viewport: WebKit's
+  // driver has a single session.
+  let page = null;
+  let pageViewport = null;
+  const pageFor = async (viewport) => {
+    if (page && pageViewport === JSON.stringify(viewport)) return page;
+    if (page) await page.close();
+    page = await browser.newPage(viewport);
+    pageViewport = JSON.stringify(viewport);
+    return page;
+  };
   for (const row of table) {
-    const native = await typeNative(row.native || row.keys);
+    const expected = await typeNative(native, row.native || row.steps, { typeAhead: row.typeAhead });
     const results = [];
     for (const [form, url] of Object.entries(forms)) {
-      currentRow = `${row.name} (${form})`;
-      const got = await typePage(page, url, row.keys);
-      const found = differences(row, native, got);
-      if (row === table[0]) {
-        await page.screenshot({
-          path: path.join(outputFolder, `standard-run-${form.replace(' ', '-')}.png`),
-          fullPage: true,
-        });
-        found.push(...(await checkAfterTheRun(page)));
+      if (row.forms && !row.forms.includes(form)) {
+        results.push('-');
+        continue;
       }
-      results.push(found.length === 0 ? 'same' : 'DIFFERS');
-      for (const difference of found) console.log(`  ${currentRow}: ${difference}`);
-      failed += found.length > 0 ? 1 : 0;
+      await pageFor(row.viewport || { width: 1280, height: 800 });
+      const what = `${row.name} (${form})`;
+      if (served) server.module = row.typeAhead ? 'slow' : 'there';
+      let found;
+      try {
+        const { got, found: seen } = await typePage(page, url, row);
+        found = [...seen, ...differences(row, expected, got)];
+        if (row.after) found.push(...(await afterTheRun(page, got)));
+      } catch (error) {
+        found = [`${error.message}`];
+      }
+      if (served) server.module = 'there';
+      for (const problem of page.problems.splice(0)) problems.push(`${what}: ${problem}`);
+      results.push(report(what, found) ? 'same' : 'DIFFERS');
     }
-    console.log(
-      `${row.name.padEnd(38)} ${results.map((r) => r.padEnd(10)).join(' ')} ${native.status ?? 'killed by SIGINT'}`,
-    );
+    const status = expected.status ?? 'killed by SIGINT';
+    console.log(`${row.name.padEnd(40)} ${results.map((r) => r.padEnd(10)).join(' ')} ${status}`);
   }
+  await page.close();
 
-  for (const [what, found] of await cannotWork(browser, forms)) {
-    console.log(`${what.padEnd(38)} ${found.length === 0 ? 'says so' : 'DOES NOT SAY SO'}`);
-    for (const problem of found) console.log(`  ${problem}`);
-    failed += found.length > 0 ? 1 : 0;
+  for (const [what, found] of await cannotWork(browser, server, forms)) {
+    console.log(`${what.padEnd(40)} ${found.length === 0 ? 'says so' : 'DOES NOT SAY SO'}`);
+    report(what, found);
   }
+  const checked = await accessibility(browser, main);
+  for (const [when, result] of checked.results) {
+    const verdict = result.violations.length === 0 ? `no violation (${result.passes} rules passed)` : 'VIOLATIONS';
+    console.log(`${`axe-core, WCAG 2.2 A and AA, ${when}`.padEnd(40)} ${verdict}`);
+    report(`axe-core ${when}`, result.violations);
+  }
+  console.log(`${'the field and its question'.padEnd(40)} ${checked.found.length === 0 ? 'named' : 'NOT NAMED'}`);
+  report('the field', checked.found);
+  problems.push(...checked.problems);
+  for (const file of await screenshots(browser, main)) console.log(`screenshot: ${file}`);
 
   await browser.close();
   if (served) server.close();
   for (const problem of problems) console.log(problem);
   if (failed > 0 || problems.length > 0) {
-    console.log(`web page: ${failed} failed, ${problems.length} page or console errors`);
+    console.log(`web page in ${engine}: ${failed} failed, ${problems.length} page or console errors`);
     process.exit(1);
   }
-  console.log(`web page: every row the same as the native program, ${Object.keys(forms).join(' and ')}`);
-}
-
-// After a run: the page says so, a screen reader has the program's words,
-// and the keyboard alone starts it again.
-async function checkAfterTheRun(page) {
-  const found = [];
-  const state = await page.evaluate(() => ({
-    status: document.getElementById('status').textContent,
-    focused: document.activeElement && document.activeElement.id,
-  }));
-  if (state.status !== 'The program has ended with status 0.') found.push(`status line: ${state.status}`);
-  // The terminal's rows for a screen reader are written a little after the screen.
-  try {
-    await page.waitForFunction(
-      () =>
-        (document.querySelector('.xterm-accessibility-tree') || {}).textContent.includes('biblical Christian faith'),
-      null,
-      { timeout: 5000 },
-    );
-  } catch {
-    found.push("the screen reader's view lacks the verdict");
-  }
-  if (state.focused !== 'again') found.push(`focus on ${state.focused}, not on "Run it again"`);
-  await page.keyboard.press('Enter');
-  await sleep(200);
-  const again = await page.evaluate(() => ({ runs: window.questionnaire.runs, output: window.questionnaire.output }));
-  if (again.runs !== 2 || !again.output.startsWith('The religion has a view of truth'))
-    found.push('Enter on "Run it again" did not start a new run');
-  // Tab leaves the terminal: the keyboard alone reaches the controls.
-  await page.keyboard.press('Tab');
-  const next = await page.evaluate(() => document.activeElement && document.activeElement.id);
-  if (next !== 'reader-mode') found.push(`Tab from the terminal went to ${next}`);
-  return found;
-}
-
-// A page that cannot work says why, in words, instead of an empty terminal.
-async function cannotWork(browser, forms) {
-  const cases = [];
-  if (forms.served) {
-    const context = await browser.newContext();
-    const page = await context.newPage();
-    await page.route('**/questionnaire.wasm', (route) => route.fulfill({ status: 404, body: '' }));
-    await page.goto(forms.served);
-    cases.push(['served, with the module missing', await problemShown(page, 'could not be loaded')]);
-    await context.close();
-  }
-
-  // A browser with WebAssembly turned off (a policy, a locked-down mode) has no WebAssembly object.
-  const noWasm = await browser.newContext();
-  await noWasm.addInitScript(() => delete globalThis.WebAssembly);
-  const other = await noWasm.newPage();
-  await other.goto(forms['from disk']);
-  cases.push(['from disk, with WebAssembly off', await problemShown(other, 'needs WebAssembly')]);
-  await noWasm.close();
-  return cases;
-}
-
-async function problemShown(page, words) {
-  try {
-    await page.waitForSelector('#problem:not([hidden])', { timeout: 5000 });
-  } catch {
-    return ['no problem shown'];
-  }
-  const text = await page.textContent('#problem');
-  return text.includes(words) ? [] : [`it says: ${text}`];
+  console.log(`web page in ${engine}: every row the same as the native program, ${Object.keys(forms).join(' and ')}`);
 }
 
 main().catch((error) => {

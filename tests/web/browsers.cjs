@@ -1,0 +1,338 @@
+// The three browser engines the page is tried in, each behind one small
+// page interface: chromium (over CDP) and firefox-esr (over WebDriver BiDi)
+// through puppeteer-core, and WebKitGTK's MiniBrowser through its
+// WebKitWebDriver under Xvfb, spoken to over WebDriver's HTTP protocol.
+//
+//   const browser = await launch('chromium' | 'firefox' | 'webkit');
+//   const page = await browser.newPage({ width, height, touch });
+//   await page.goto(url); await page.evaluate(fn, ...args);
+//   await page.type('12'); await page.press('Control+d'); await page.tap('#stop');
+//   await page.screenshot(file); page.problems; await browser.close();
+//
+// Where an engine is, is found along PATH, or taken from
+// QUESTIONNAIRE_CHROMIUM, QUESTIONNAIRE_FIREFOX and QUESTIONNAIRE_MINIBROWSER.
+'use strict';
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function onPath(names) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of names) {
+      const candidate = path.join(dir, name);
+      if (dir && fs.existsSync(candidate)) return candidate;
+    }
+  }
+  return null;
+}
+
+// MiniBrowser is not on PATH: it lies in WebKitGTK's library folder.
+function findMiniBrowser() {
+  for (const lib of ['/usr/lib', '/usr/libexec']) {
+    if (!fs.existsSync(lib)) continue;
+    for (const triplet of ['', ...fs.readdirSync(lib)]) {
+      for (const api of ['webkit2gtk-4.1', 'webkit2gtk-4.0', 'webkitgtk-6.0']) {
+        const candidate = path.join(lib, triplet, api, 'MiniBrowser');
+        if (fs.existsSync(candidate)) return candidate;
+      }
+    }
+  }
+  return null;
+}
+
+// What each engine needs, and the Debian package that brings it.
+const engines = {
+  chromium: () => [[process.env.QUESTIONNAIRE_CHROMIUM || onPath(['chromium', 'chromium-browser']), 'chromium']],
+  firefox: () => [[process.env.QUESTIONNAIRE_FIREFOX || onPath(['firefox-esr', 'firefox']), 'firefox-esr']],
+  webkit: () => [
+    [onPath(['WebKitWebDriver']), 'webkit2gtk-driver'],
+    [process.env.QUESTIONNAIRE_MINIBROWSER || findMiniBrowser(), 'libwebkit2gtk-4.1-0'],
+    [onPath(['xvfb-run']), 'xvfb'],
+    [onPath(['xauth']), 'xauth'],
+  ],
+};
+
+// The engine's programs, or an error that names what is missing.
+function programs(engine) {
+  if (!engines[engine]) throw new Error(`no engine ${engine}: chromium, firefox or webkit`);
+  const needs = engines[engine]();
+  const missing = needs.filter(([found]) => !found).map(([, pkg]) => pkg);
+  if (missing.length > 0)
+    throw new Error(`${engine} cannot run here: install the Debian packages ${missing.join(' ')}`);
+  return needs.map(([found]) => found);
+}
+
+// ---- chromium and firefox-esr, through puppeteer-core ----
+
+async function launchPuppeteer(engine) {
+  const puppeteer = require('puppeteer-core');
+  const [executablePath] = programs(engine);
+  const browser =
+    engine === 'chromium'
+      ? await puppeteer.launch({
+          browser: 'chrome',
+          executablePath,
+          headless: true,
+          args: [
+            '--no-sandbox',
+            '--disable-gpu',
+            '--disable-quic',
+            '--no-first-run',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+          ],
+        })
+      : await puppeteer.launch({ browser: 'firefox', executablePath, headless: true });
+  return {
+    engine,
+    version: await browser.version(),
+    async newPage({ width, height, touch = false, noWebAssembly = false }) {
+      const page = await browser.newPage();
+      await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
+      if (noWebAssembly) await page.evaluateOnNewDocument(() => delete globalThis.WebAssembly);
+      const problems = [];
+      page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+      page.on('console', (message) => {
+        if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+      });
+      return {
+        problems,
+        goto: (url) => page.goto(url),
+        evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+        type: (text) => page.keyboard.type(text),
+        async press(name) {
+          const [modifier, key] = name.includes('+') ? name.split('+') : [null, name];
+          if (modifier) await page.keyboard.down(modifier);
+          await page.keyboard.press(key);
+          if (modifier) await page.keyboard.up(modifier);
+        },
+        tap: (selector) => (touch ? page.tap(selector) : page.click(selector)),
+        screenshot: (file) => page.screenshot({ path: file }),
+        // Chromium's own input method, where the engine has one to drive.
+        imeCompose:
+          engine === 'chromium'
+            ? async (composing, committed) => {
+                const cdp = await page.createCDPSession();
+                await cdp.send('Input.imeSetComposition', {
+                  text: composing,
+                  selectionStart: composing.length,
+                  selectionEnd: composing.length,
+                });
+                await cdp.send('Input.insertText', { text: committed });
+                await cdp.detach();
+              }
+            : null,
+        close: () => page.close(),
+      };
+    },
+    close: () => browser.close(),
+  };
+}
+
+// ---- WebKitGTK, through WebKitWebDriver ----
+
+async function freePort() {
+  const net = require('node:net');
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// WebDriver's names of the keys the tests press.
+const webDriverKeys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Control: '\uE009' };
+
+async function launchWebKit() {
+  const [webDriver, miniBrowser, xvfbRun] = programs('webkit');
+  const port = await freePort();
+  // Xvfb, the driver and the browser are one process group, ended together.
+  const driver = spawn(xvfbRun, ['-a', '-s', '-screen 0 1600x1200x24', webDriver, `--port=${port}`], {
+    detached: true,
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let said = '';
+  driver.stderr.on('data', (data) => (said = (said + data).slice(-2000)));
+  const end = () => {
+    try {
+      process.kill(-driver.pid, 'SIGTERM');
+    } catch {
+      // already gone
+    }
+  };
+  process.on('exit', end);
+  const call = async (method, where, body) => {
+    const response = await fetch(`http://127.0.0.1:${port}${where}`, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`WebKitWebDriver: ${method} ${where}: ${JSON.stringify(answer.value)}`);
+    return answer.value;
+  };
+  for (const deadline = Date.now() + 20000; ; await sleep(100)) {
+    try {
+      await call('GET', '/status');
+      break;
+    } catch (error) {
+      if (Date.now() > deadline || driver.exitCode !== null)
+        throw new Error(`WebKitWebDriver did not start: ${error.message}\n${said}`);
+    }
+  }
+  const capabilities = {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] } } },
+  };
+  // Its driver has one session, so one page at a time.
+  const session = await call('POST', '/session', capabilities);
+  let open = false;
+  return {
+    engine: 'webkit',
+    version: `MiniBrowser, WebKitGTK ${session.capabilities.browserVersion}`,
+    async newPage({ width, height, touch = false, noWebAssembly = false }) {
+      if (noWebAssembly) return null; // no script runs before the page's own here
+      if (open) throw new Error('WebKitWebDriver has one page at a time: close the other first');
+      open = true;
+      const at = `/session/${session.sessionId}`;
+      const script = (fn, args) => ({ script: `return (${fn}).apply(null, arguments)`, args });
+      // The window is the viewport and the browser's own bar; MiniBrowser's
+      // is at least about 450 pixels wide, so a narrower viewport is a frame
+      // of that size in a page of its own.
+      const inside = () =>
+        call(
+          'POST',
+          `${at}/execute/sync`,
+          script(() => [innerWidth, innerHeight], []),
+        );
+      await call('POST', `${at}/window/rect`, { width, height });
+      let [innerWidth, innerHeight] = await inside();
+      await call('POST', `${at}/window/rect`, { width: 2 * width - innerWidth, height: 2 * height - innerHeight });
+      [innerWidth, innerHeight] = await inside();
+      const framed = innerWidth !== width || innerHeight !== height;
+      if (framed) await call('POST', `${at}/window/rect`, { width: width + 200, height: height + 200 });
+      let framing = null; // the folder of the framing page
+      const keys = (list) =>
+        call('POST', `${at}/actions`, { actions: [{ type: 'key', id: 'keyboard', actions: list }] });
+      // A press and release at a place: an element's middle, or a point.
+      const pointer = async (pointerType, place) => {
+        await call('POST', `${at}/actions`, {
+          actions: [
+            {
+              type: 'pointer',
+              id: pointerType,
+              parameters: { pointerType },
+              actions: [
+                { type: 'pointerMove', ...place },
+                { type: 'pointerDown', button: 0 },
+                { type: 'pointerUp', button: 0 },
+              ],
+            },
+          ],
+        });
+        await call('DELETE', `${at}/actions`);
+      };
+      const element = async (selector) =>
+        Object.values(await call('POST', `${at}/element`, { using: 'css selector', value: selector }))[0];
+      return {
+        problems: [],
+        async goto(url) {
+          if (!framed) {
+            await call('POST', `${at}/url`, { url });
+            return;
+          }
+          const frame =
+            '<!DOCTYPE html><html lang="en"><title>frame</title><body style="margin:0">' +
+            `<iframe title="the page" src="${url}" style="border:0;width:${width}px;height:${height}px"></iframe>`;
+          // A file, where a data: page could not frame a file.
+          framing ||= fs.mkdtempSync(path.join(os.tmpdir(), 'questionnaire-frame-'));
+          fs.writeFileSync(path.join(framing, 'frame.html'), frame);
+          await call('POST', `${at}/url`, { url: pathToFileURL(path.join(framing, 'frame.html')).href });
+          await call('POST', `${at}/frame`, { id: 0 });
+          for (const deadline = Date.now() + 10000; Date.now() < deadline; await sleep(50)) {
+            const loaded = await call(
+              'POST',
+              `${at}/execute/sync`,
+              script(() => location.href !== 'about:blank' && document.readyState === 'complete', []),
+            ).catch(() => false);
+            if (!loaded) continue;
+            // Keys go to the focused frame, which a script may not choose:
+            // a click in its corner, where the page has only its margin.
+            await pointer('mouse', { origin: 'viewport', x: 2, y: 2 });
+            return;
+          }
+          throw new Error(`the frame did not load ${url}`);
+        },
+        evaluate: (fn, ...args) => call('POST', `${at}/execute/sync`, script(fn, args)),
+        type: (text) =>
+          keys(
+            [...text].flatMap((c) => [
+              { type: 'keyDown', value: c },
+              { type: 'keyUp', value: c },
+            ]),
+          ),
+        press(name) {
+          const [modifier, key] = name.includes('+') ? name.split('+') : [null, name];
+          const value = webDriverKeys[key] || key;
+          const list = [
+            { type: 'keyDown', value },
+            { type: 'keyUp', value },
+          ];
+          if (modifier) list.unshift({ type: 'keyDown', value: webDriverKeys[modifier] });
+          if (modifier) list.push({ type: 'keyUp', value: webDriverKeys[modifier] });
+          return keys(list);
+        },
+        async tap(selector) {
+          // As a person scrolls to it first; the driver does not.
+          await call('POST', `${at}/execute/sync`, {
+            script: 'document.querySelector(arguments[0]).scrollIntoView({ block: "center" })',
+            args: [selector],
+          });
+          const origin = { 'element-6066-11e4-a52e-4f735466cecf': await element(selector) };
+          await pointer(touch ? 'touch' : 'mouse', { origin, x: 0, y: 0 });
+        },
+        async screenshot(file) {
+          let png;
+          if (framed) {
+            await call('POST', `${at}/frame/parent`, {});
+            // A focus within the frame may have scrolled the page around it too.
+            await call(
+              'POST',
+              `${at}/execute/sync`,
+              script(() => window.scrollTo(0, 0), []),
+            );
+            png = await call('GET', `${at}/element/${await element('iframe')}/screenshot`);
+            await call('POST', `${at}/frame`, { id: 0 });
+          } else {
+            png = await call('GET', `${at}/screenshot`);
+          }
+          fs.writeFileSync(file, Buffer.from(png, 'base64'));
+        },
+        imeCompose: null,
+        async close() {
+          await call('POST', `${at}/url`, { url: 'about:blank' });
+          if (framing) fs.rmSync(framing, { recursive: true, force: true });
+          open = false;
+        },
+      };
+    },
+    async close() {
+      await call('DELETE', `/session/${session.sessionId}`).catch(() => {});
+      end();
+    },
+  };
+}
+
+async function launch(engine) {
+  if (engine === 'webkit') return launchWebKit();
+  return launchPuppeteer(engine);
+}
+
+module.exports = { launch, programs, sleep };
