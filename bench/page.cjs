@@ -1,51 +1,75 @@
-// Loads the single-file page, and an empty page, in the system's chromium,
-// headless, several times each, interleaved, and prints two medians in
-// milliseconds on the page's own clock: from the start of the load to the
-// program's first prompt, and to the empty page's load event.
-//   node bench/page-first-prompt.cjs PAGE EMPTY_PAGE
-// playwright-core comes from tests/web (NODE_PATH), chromium's path from
-// QUESTIONNAIRE_CHROMIUM.
+// Loads the single-file page, and an empty page, in one browser engine,
+// several times each, interleaved, and prints medians in milliseconds on
+// the page's own clock: from the start of the load to the program's first
+// prompt; to the empty page's load event; and from a paste of 1, 2 and
+// 4 MiB of blank lines then the standard answers to the end of that run,
+// drawn on the screen.
+//   node bench/page.cjs ENGINE PAGE EMPTY_PAGE
+// ENGINE is chromium, firefox or webkit; the drivers come from tests/web.
 'use strict';
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
+const { launch, sleep } = require('../tests/web/browsers.cjs');
 
-if (process.argv.length !== 4) {
-  console.error('usage: node bench/page-first-prompt.cjs PAGE EMPTY_PAGE');
+if (process.argv.length !== 5) {
+  console.error('usage: node bench/page.cjs ENGINE PAGE EMPTY_PAGE');
   process.exit(2);
 }
-const { chromium } = require('playwright-core');
-const [pagePath, emptyPath] = process.argv.slice(2);
+const [engine, pagePath, emptyPath] = process.argv.slice(2);
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = sorted.length >> 1;
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
+async function waitFor(page, test) {
+  for (const deadline = Date.now() + 30000; Date.now() < deadline; await sleep(10)) {
+    if (await page.evaluate(test).catch(() => false)) return;
+  }
+  throw new Error(`${engine}: the page did not get there in 30 s`);
+}
+
+// What the browser hands the page on a paste; the time to the run's end,
+// and to the frame after it.
+async function pasteRun(mebibytes) {
+  const text = '\n'.repeat(mebibytes << 20) + '1\n1\n1\n2\n\n';
+  const data = new DataTransfer();
+  data.setData('text/plain', text);
+  const init = { clipboardData: data, dataType: 'text/plain', data: text, bubbles: true, cancelable: true };
+  const field = document.getElementById('line');
+  field.focus();
+  const start = performance.now();
+  field.dispatchEvent(new ClipboardEvent('paste', init));
+  await new Promise((drawn) => requestAnimationFrame(() => setTimeout(drawn, 0)));
+  return window.questionnaire.status === 0 ? performance.now() - start : null;
+}
 
 (async () => {
-  if (!process.env.QUESTIONNAIRE_CHROMIUM) throw new Error('QUESTIONNAIRE_CHROMIUM names no chromium');
-  const browser = await chromium.launch({
-    executablePath: process.env.QUESTIONNAIRE_CHROMIUM,
-    args: [
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
-  const page = await browser.newPage();
+  const browser = await launch(engine);
+  const page = await browser.newPage({ width: 1280, height: 800 });
+  const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
   const prompt = [];
   const empty = [];
+  const pastes = { 1: [], 2: [], 4: [] };
   for (let i = 0; i < 11; i += 1) {
-    await page.goto(pathToFileURL(path.resolve(pagePath)).href);
-    await page.waitForFunction(() => window.questionnaire && window.questionnaire.firstOutputAt !== null);
+    await page.goto(pageUrl);
+    await waitFor(page, () => window.questionnaire && window.questionnaire.firstOutputAt !== null);
     prompt.push(await page.evaluate(() => window.questionnaire.firstOutputAt));
     await page.goto(pathToFileURL(path.resolve(emptyPath)).href);
-    await page.waitForFunction(() => performance.getEntriesByType('navigation')[0].loadEventEnd > 0);
+    await waitFor(page, () => performance.getEntriesByType('navigation')[0].loadEventEnd > 0);
     empty.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
   }
+  for (let i = 0; i < 5; i += 1) {
+    for (const size of Object.keys(pastes)) {
+      await page.goto(pageUrl);
+      await waitFor(page, () => window.questionnaire && window.questionnaire.firstOutputAt !== null);
+      const time = await page.evaluate(pasteRun, Number(size));
+      if (time === null) throw new Error(`${engine}: the run of a ${size} MiB paste did not end with status 0`);
+      pastes[size].push(time);
+    }
+  }
+  await page.close();
   await browser.close();
-  console.log(median(prompt).toFixed(1), median(empty).toFixed(1));
+  console.log([median(prompt), median(empty), ...Object.values(pastes).map(median)].map((t) => t.toFixed(1)).join(' '));
 })().catch((error) => {
   console.error(error);
   process.exit(1);
