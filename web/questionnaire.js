@@ -26,13 +26,15 @@
     problem: byId('problem'),
   };
 
-  // What the tests read: every byte the program wrote, how it ended, and
-  // the transcript's text. The benchmark reads when the first prompt came,
-  // on the page's clock.
+  // What the tests read: every byte the program wrote, how it ended, the
+  // transcript's text, and the reads that gave more than was asked for or
+  // more than one line. The benchmark reads when the first prompt came, on
+  // the page's clock.
   const record = {
     output: '',
     status: null,
     runs: 0,
+    overlongReads: 0,
     firstOutputAt: null,
     transcript: () => page.transcript.textContent,
   };
@@ -310,7 +312,11 @@
             at = view.getUint32(list + 8 * i, true);
             size = view.getUint32(list + 8 * i + 4, true);
           }
-          view.setUint32(delivered, this.pending.copyTo(this.bytes, at, size), true);
+          const taken = this.pending.copyTo(this.bytes, at, size);
+          let crossed = taken > size;
+          for (let i = at; i < at + taken - 1 && !crossed; i += 1) crossed = this.bytes[i] === lineEnd;
+          if (crossed) record.overlongReads += 1;
+          view.setUint32(delivered, taken, true);
           return 0;
         },
         fd_write: (fd, list, count, written) => {
@@ -506,6 +512,7 @@
     run = new Run(program, pending, ended);
     record.output = '';
     record.status = null;
+    record.overlongReads = 0;
     record.runs += 1;
     page.status.textContent = 'The program is running: type your answers in the field below its words.';
     if (stopAtStart) run.finish(interruptedStatus);

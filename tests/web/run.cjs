@@ -228,6 +228,7 @@ const started = () => window.questionnaire && window.questionnaire.output.length
 const endedRun = () => window.questionnaire && window.questionnaire.status !== null;
 const state = () => ({
   output: window.questionnaire.output,
+  overlongReads: window.questionnaire.overlongReads,
   status: window.questionnaire.status,
   transcript: window.questionnaire.transcript(),
   words: document.getElementById('status').textContent,
@@ -264,6 +265,7 @@ function differences(row, expected, got) {
     found.push(`transcript:\n${transcript.join('\n')}\n-- natively:\n${screen.join('\n')}`);
   // Ctrl+C ends the native program and its shell with it: 130 is what a shell would show.
   const status = expected.status === null ? 130 : expected.status;
+  if (got.overlongReads > 0) found.push(`${got.overlongReads} reads gave more than asked for, or than a line`);
   if (got.status !== status) found.push(`status ${got.status}, expected ${status}`);
   else if (got.words !== statusWords(status)) found.push(`the status line says: ${got.words}`);
   return found;
@@ -320,11 +322,13 @@ async function afterTheRun(page, got) {
   if (got.focused !== 'status') found.push(`the focus is on ${got.focused}, not on the status line`);
   const log = await page.evaluate(() => {
     const transcript = document.querySelector('[role=log]');
+    if (!transcript) return null;
     let hidden = false;
     for (let at = transcript; at; at = at.parentElement)
       hidden ||= at.hidden || at.getAttribute('aria-hidden') === 'true';
     return { text: transcript.textContent, hidden, live: transcript.getAttribute('aria-live') };
   });
+  if (!log) return ['the page has no log for screen readers'];
   if (log.hidden) found.push('the log is hidden from screen readers');
   if (!log.text.includes('The religion has a view of truth')) found.push('the log lacks the first prompt');
   if (!log.text.includes('biblical Christian faith')) found.push('the log lacks the verdict');
