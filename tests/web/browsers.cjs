@@ -299,16 +299,17 @@ async function launchWebKit() {
           await pointer(touch ? 'touch' : 'mouse', { origin, x: 0, y: 0 });
         },
         async screenshot(file) {
+          // What is drawn, once the last changes are.
+          await call('POST', `${at}/execute/sync`, {
+            script: 'return new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)))',
+            args: [],
+          });
           let png;
           if (framed) {
+            // The whole window, the frame at its top left: the frame's own
+            // picture comes out with a black band at its top.
             await call('POST', `${at}/frame/parent`, {});
-            // A focus within the frame may have scrolled the page around it too.
-            await call(
-              'POST',
-              `${at}/execute/sync`,
-              script(() => window.scrollTo(0, 0), []),
-            );
-            png = await call('GET', `${at}/element/${await element('iframe')}/screenshot`);
+            png = await call('GET', `${at}/screenshot`);
             await call('POST', `${at}/frame`, { id: 0 });
           } else {
             png = await call('GET', `${at}/screenshot`);
