@@ -127,6 +127,19 @@ async function launchPuppeteer(engine) {
                 await cdp.detach();
               }
             : null,
+        // The text under the first log of the accessibility tree, as a
+        // screen reader has it, where the engine shows its tree.
+        accessibleLog:
+          engine === 'chromium'
+            ? async () => {
+                const tree = await page.accessibility.snapshot({ interestingOnly: false });
+                const find = (node) => (node.role === 'log' ? node : (node.children || []).map(find).find(Boolean));
+                const text = (node) =>
+                  (node.role === 'StaticText' ? node.name : '') + (node.children || []).map(text).join('');
+                const log = find(tree);
+                return log ? text(log) : null;
+              }
+            : null,
         close: () => page.close(),
       };
     },
@@ -317,6 +330,7 @@ async function launchWebKit() {
           fs.writeFileSync(file, Buffer.from(png, 'base64'));
         },
         imeCompose: null,
+        accessibleLog: null,
         async close() {
           await call('POST', `${at}/url`, { url: 'about:blank' });
           if (framing) fs.rmSync(framing, { recursive: true, force: true });

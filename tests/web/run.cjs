@@ -333,6 +333,12 @@ async function afterTheRun(page, got) {
   if (!log.text.includes('The religion has a view of truth')) found.push('the log lacks the first prompt');
   if (!log.text.includes('biblical Christian faith')) found.push('the log lacks the verdict');
   if (log.live === 'off' || log.live === 'assertive') found.push(`the log is aria-live=${log.live}`);
+  if (page.accessibleLog) {
+    const tree = await page.accessibleLog();
+    if (tree === null) found.push('the accessibility tree has no log');
+    else if (!tree.includes('The religion has a view of truth') || !tree.includes('biblical Christian faith'))
+      found.push(`the accessibility tree's log lacks the prompt or the verdict: ${JSON.stringify(tree)}`);
+  }
   // Keys after the end reach nothing: not this run, not the next.
   await page.press('Enter');
   await page.type('3');
