@@ -225,8 +225,8 @@
     write(bytes) {
       this.words += this.decoder.decode(bytes, { stream: true });
     },
-    // A line end shows as a terminal shows it: a carriage return moves
-    // nothing on here, since what follows it starts a line of its own anyway.
+    // The program ends its lines with a carriage return and a line feed;
+    // here, as on a terminal, the pair is one line end.
     flush() {
       const piece = this.append(this.words.replace(/\r/g, ''));
       this.words = '';
@@ -417,8 +417,9 @@
     let from = field.selectionStart;
     const to = field.selectionEnd;
     if (from === to) {
-      const before = field.value.slice(0, from);
-      from = before.replace(/\S*\s*$/, '').length;
+      const blank = (at) => /\s/.test(field.value[at]);
+      while (from > 0 && blank(from - 1)) from -= 1;
+      while (from > 0 && !blank(from - 1)) from -= 1;
     }
     field.setRangeText('', from, to, 'end');
   }
