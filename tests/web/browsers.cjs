@@ -168,7 +168,10 @@ async function launchWebKit() {
   const [webDriver, miniBrowser, xvfbRun] = programs('webkit');
   const port = await freePort();
   // Xvfb, the driver and the browser are one process group, ended together.
-  const driver = spawn(xvfbRun, ['-a', '-s', '-screen 0 1600x1200x24', webDriver, `--port=${port}`], {
+  // The search for a free display starts at a number of this process's, so
+  // that runs started together do not reach for the same one.
+  const display = String(100 + (process.pid % 800));
+  const driver = spawn(xvfbRun, ['-a', '-n', display, '-s', '-screen 0 1600x1200x24', webDriver, `--port=${port}`], {
     detached: true,
     stdio: ['ignore', 'ignore', 'pipe'],
   });
