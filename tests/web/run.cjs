@@ -431,7 +431,7 @@ async function cannotWork(browser, server, forms) {
     await page.goto(pathToFileURL(path.resolve(folder, 'index.html')).href);
     try {
       await waitFor(page, started, 'the first prompt', 3000);
-      cases.push(["the folder's page from disk: it runs", []]);
+      cases.push(["the folder's page from disk", [], 'runs: this engine reads the module from disk']);
     } catch {
       const words = 'must be served by a web server, or use the single-file';
       cases.push(["the folder's page from disk", await says(page, words)]);
@@ -445,7 +445,7 @@ async function cannotWork(browser, server, forms) {
     cases.push(['from disk, with WebAssembly off', await says(page, 'needs WebAssembly')]);
     await page.close();
   } else {
-    cases.push(['WebAssembly off: not tried, this driver runs no script before the page', []]);
+    cases.push(['from disk, with WebAssembly off', [], 'not tried: this driver runs no script before the page']);
   }
   return cases;
 }
@@ -532,8 +532,8 @@ async function main() {
   }
   await page.close();
 
-  for (const [what, found] of await cannotWork(browser, server, forms)) {
-    console.log(`${what.padEnd(40)} ${found.length === 0 ? 'says so' : 'DOES NOT SAY SO'}`);
+  for (const [what, found, instead] of await cannotWork(browser, server, forms)) {
+    console.log(`${what.padEnd(40)} ${found.length > 0 ? 'DOES NOT SAY SO' : instead || 'says so'}`);
     report(what, found);
   }
   const checked = await accessibility(browser, main);
