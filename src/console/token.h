@@ -20,7 +20,9 @@ constexpr bool isTokenByte(std::uint8_t byte) { return byte > 0x20; }
 
 // The value of a whole token: an optional sign, then decimal digits up to
 // 2147483647 or "$" and hexadecimal digits up to 32 bits. Empty when the
-// token is not such a number.
+// token is not such a number. tests/fuzz/reference_token.h says the same
+// plainly, for the fuzzers; the test command holds the two to each other
+// over the fuzz corpus, so a change here is a change there.
 std::optional<std::int32_t> convertToken(std::span<const std::uint8_t> token);
 
 }  // namespace console

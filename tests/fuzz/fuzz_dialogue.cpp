@@ -3,6 +3,7 @@
 // the rest is what arrives on standard input. What the program writes is
 // checked against a plain model of the dialogue over the bytes that arrived.
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "../dialogue_cases.h"
 #include "../scripted_streams.h"
+#include "console/token.h"
 #include "questionnaire/classification.h"
 #include "questionnaire/dialogue.h"
 #include "reference_token.h"
@@ -58,7 +60,7 @@ Run model(const std::string& input, std::size_t split) {
             while (c > 0x20) {
                 token += static_cast<char>(c);
                 ++pos;
-                if (token.size() == 32) break;
+                if (token.size() == console::maxTokenBytes) break;
                 c = next();
             }
             if (!token.empty()) {
