@@ -47,7 +47,8 @@ inline const std::vector<Case> cases = {
     {"BlankLinesArePassedOver", "\n   \n1\n\n1\n1\n \t\n2\n\n", prompts + biblical, true},
     {"BadSecondAnswer", "1\nabc\n1\n1\n\n", prompt1 + prompt2, true},
     {"BadFirstAnswer", "2147483648\n1\n1\n1\n\n", prompt1, true},
-    {"SixteenBitAnswers", "65537\n$A\n-1\n2\n\n", prompts + christian, true},
+    // Each answer is 1 only in its low 16 bits: kept whole or saturated, none would be.
+    {"SixteenBitAnswers", "65537\n$10001\n-65535\n2\n\n", prompts + biblical, true},
     {"SixteenBitLiberalism", "2\n3\n4\n196611\n\n",
      prompts + verdictLine("Religious liberalism, scientific rationalism, and the New Age fail for want of objective "
                            "proof."),
