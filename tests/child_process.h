@@ -93,12 +93,15 @@ public:
     // (by default a pipe read here) as its standard output; both are closed
     // here afterwards. Standard error is always a pipe. `inChild`, when
     // given, runs in the child just before the program starts: to set a
-    // limit or a filter that the program inherits.
-    explicit ChildProcess(int stdinFd, int stdoutFd = outputPipe, void (*inChild)() = nullptr) {
+    // limit or a filter that the program inherits. `arguments` follow the
+    // command's words.
+    explicit ChildProcess(int stdinFd, int stdoutFd = outputPipe, void (*inChild)() = nullptr,
+                          const std::vector<std::string>& arguments = {}) {
         int out[2];
         int err[2];
         if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
-        const std::vector<std::string> words = command();
+        std::vector<std::string> words = command();
+        words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
         argv.push_back(nullptr);

@@ -63,6 +63,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, Program, testing::ValuesIn(dialogue_cases::cases
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramOnTerminal, testing::ValuesIn(dialogue_cases::terminalCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The program takes no options and opens no file: whatever its arguments,
+// it holds the same dialogue as with none.
+TEST(ProgramArguments, ChangeNothing) {
+    const Case& standard = dialogue_cases::cases.front();
+    const std::vector<std::vector<std::string>> argumentLists = {
+        {"--help"}, {"--help", "bogus"}, {"-h"}, {"--version"}, {"-"}, {""}, {"/etc/passwd"}, {"1", "1", "1", "2"}};
+    for (const auto& arguments : argumentLists) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        int in[2];
+        ASSERT_EQ(pipe(in), 0);
+        ChildProcess child(in[0], ChildProcess::outputPipe, nullptr, arguments);
+        writeAll(in[1], standard.input);
+        close(in[1]);
+        expectRun(child, standard);
+    }
+}
+
 // An interactive session over a pipe: every prompt must arrive before its
 // answer is sent, and the program must wait for the return key.
 TEST(ProgramDialogue, PromptsArriveBeforeAnswersAndTheEndWaitsForALine) {
