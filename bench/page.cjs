@@ -11,7 +11,8 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { launch, sleep } = require('../tests/web/browsers.cjs');
 
-if (process.argv.length !== 5) {
+// Its words are names and paths; one that starts with '-' is an option it does not take.
+if (process.argv.length !== 5 || process.argv.slice(2).some((word) => word.startsWith('-'))) {
   console.error('usage: node bench/page.cjs ENGINE PAGE EMPTY_PAGE');
   process.exit(2);
 }

@@ -7,7 +7,8 @@
 const fs = require('node:fs');
 const path = require('node:path');
 
-if (process.argv.length !== 6) {
+// Its words are names and paths; one that starts with '-' is an option it does not take.
+if (process.argv.length !== 6 || process.argv.slice(2).some((word) => word.startsWith('-'))) {
   console.error('usage: node build.cjs MODULE LICENSE FOLDER SINGLE');
   process.exit(2);
 }

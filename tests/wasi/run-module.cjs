@@ -4,14 +4,16 @@
 'use strict';
 // Node calls its WASI experimental on standard error; the tests read it.
 process.removeAllListeners('warning');
-const { readFileSync } = require('node:fs');
+const { existsSync, readFileSync } = require('node:fs');
 const { WASI } = require('node:wasi');
 
-if (process.argv.length < 3) {
+// The words after the module are its own; the module must be a file.
+const [path, ...args] = process.argv.slice(2);
+if (path === undefined || path.startsWith('-') || !existsSync(path)) {
+  if (path !== undefined && !path.startsWith('-')) console.error(`run-module.cjs: no module ${path}`);
   console.error('usage: node tests/wasi/run-module.cjs MODULE [ARGUMENT...]');
   process.exit(2);
 }
-const [path, ...args] = process.argv.slice(2);
 const wasi = new WASI({ version: 'preview1', args: [path, ...args], env: process.env, returnOnExit: true });
 process.exitCode = wasi.start(
   new WebAssembly.Instance(new WebAssembly.Module(readFileSync(path)), { wasi_snapshot_preview1: wasi.wasiImport }),

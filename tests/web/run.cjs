@@ -18,7 +18,9 @@ const { pathToFileURL } = require('node:url');
 const { launch, programs, sleep } = require('./browsers.cjs');
 const { typeNative } = require('./native.cjs');
 
-if (process.argv.length !== 7) {
+// Its words are names and paths (a lone - for no WEB_FOLDER); any other
+// that starts with '-' is an option it does not take.
+if (process.argv.length !== 7 || process.argv.slice(2).some((word) => word.startsWith('-') && word !== '-')) {
   console.error('usage: node run.cjs ENGINE NATIVE_PROGRAM WEB_FOLDER SINGLE_HTML OUTPUT_FOLDER');
   process.exit(2);
 }
