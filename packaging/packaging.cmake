@@ -133,6 +133,9 @@ if(QUESTIONNAIRE_TESTS AND NOT WIN32)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/machines-match-presets ${CMAKE_CURRENT_LIST_DIR}/machines
             ${PROJECT_SOURCE_DIR}/CMakePresets.json ${PROJECT_SOURCE_DIR}/cmake/toolchains
             ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec ${PROJECT_SOURCE_DIR}/.ci/run)
+  add_test(NAME release_files_match_machines
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/release-files-match-machines ${CMAKE_CURRENT_LIST_DIR}/machines
+            ${PROJECT_SOURCE_DIR}/RELEASING.md)
 endif()
 
 # The Windows installer: cmake --build BUILD --target msi makes
