@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Checks of an installed or unpacked program and of its packages, shared by
 # tests/packaging/check and tests/packaging/check-release. Each one prints
-# what it found and exits the script on a failure. Source it.
+# what it found and exits the script on a failure. Source it. The tools
+# whose words they read run in the C locale, where those words are English.
 
 expected_last_line='This is the true, biblical Christian faith, objectively established by Jesus Christ Himself.  Hit return key to end programme.'
 check_run() { # a command that runs the program
@@ -50,7 +51,7 @@ check_hardening() { # an executable
   local out line
   need_tool hardening-check devscripts
   # Its status 1 means a check came out "no".
-  run_checker 1 hardening-check "$1"
+  run_checker 1 env LC_ALL=C hardening-check "$1"
   out=$tool_out
   printf '%s\n' "$out" | sed 's/^/   /'
   for line in 'Position Independent Executable: yes' 'Stack protected: yes' 'Read-only relocations: yes' \
@@ -61,7 +62,7 @@ check_hardening() { # an executable
 
 # The shared libraries a program names (readelf -d), one per line.
 needed_libraries() { # an executable
-  readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'
+  LC_ALL=C readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'
 }
 # Which package of a family holds a shared library. A library not in the
 # table fails the check: its package must be added here, and to the
