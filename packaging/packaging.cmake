@@ -180,4 +180,6 @@ endif()
 if(questionnaire_wasi)
   set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-wasi)
 endif()
+# Each tarball and zip written again in name order, with files alone.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive-in-order.cmake)
 include(CPack)

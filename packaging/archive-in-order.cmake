@@ -1,0 +1,43 @@
+# Run by cpack after it packs (CPACK_POST_BUILD_SCRIPTS): it writes each
+# tarball and zip again from the same staged files, in name order and
+# with no folder entries. cpack adds entries in the order the file system
+# lists them, which differs between file systems; and a folder entry
+# would reset a folder already there (bin, share) when a tar run as root
+# unpacks into a prefix. A zip stores local times, so it is written in
+# UTC.
+cmake_minimum_required(VERSION 3.25)
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  if(package MATCHES "\\.tar\\.gz$")
+    set(mode cfz)
+    set(format paxr)
+  elseif(package MATCHES "\\.zip$")
+    set(mode cf)
+    set(format zip)
+  else()
+    continue()
+  endif()
+  get_filename_component(top "${CPACK_TEMPORARY_DIRECTORY}" DIRECTORY)
+  get_filename_component(folder "${CPACK_TEMPORARY_DIRECTORY}" NAME)
+  if(CPACK_INCLUDE_TOPLEVEL_DIRECTORY)
+    set(base "${top}")
+    set(pattern "${folder}/*")
+  else()
+    set(base "${CPACK_TEMPORARY_DIRECTORY}")
+    set(pattern "*")
+  endif()
+  # GLOB_RECURSE lists files and links, not folders, sorted byte by byte.
+  file(GLOB_RECURSE entries LIST_DIRECTORIES false RELATIVE "${base}" "${base}/${pattern}")
+  if(NOT entries)
+    message(FATAL_ERROR "${package}: no staged files under ${base}/${pattern}")
+  endif()
+  list(JOIN entries "\n" listing)
+  file(WRITE "${package}.entries" "${listing}\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar ${mode} "${package}.new"
+                          --format=${format} "--files-from=${package}.entries"
+                  WORKING_DIRECTORY "${base}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${package}: writing it again in name order failed (${status})")
+  endif()
+  file(RENAME "${package}.new" "${package}")
+  file(REMOVE "${package}.entries")
+endforeach()
