@@ -33,12 +33,13 @@ run_checker() { # the statuses that mean findings (space-separated, 0 implied), 
   printf '%s\n' "$tool_out" | tail -n 20 | sed 's/^/   /'
   exit 1
 }
-# lintian may say I: (information); an E: or W: line fails. Its status 1
-# means findings; 2, that it could not process the package.
+# lintian may say I: (information); an E: or W: line fails. It exits 2
+# both for an error it found and for a package it could not process: told
+# to fail on nothing, any status but 0 means it could not check.
 check_lintian() { # a .deb
   local out
   need_tool lintian lintian
-  run_checker 1 lintian "$1"
+  run_checker "" lintian --fail-on none "$1"
   out=$(grep -v 'running with root privileges' <<<"$tool_out" || true)
   if [ -z "$out" ]; then
     echo "   lintian: nothing to report"
