@@ -51,8 +51,7 @@ const engines = {
   webkit: () => [
     [onPath(['WebKitWebDriver']), 'webkit2gtk-driver'],
     [process.env.QUESTIONNAIRE_MINIBROWSER || findMiniBrowser(), 'libwebkit2gtk-4.1-0'],
-    [onPath(['xvfb-run']), 'xvfb'],
-    [onPath(['xauth']), 'xauth'],
+    [onPath(['Xvfb']), 'xvfb'],
   ],
 };
 
@@ -165,26 +164,45 @@ async function freePort() {
 const webDriverKeys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Control: '\uE009' };
 
 async function launchWebKit() {
-  const [webDriver, miniBrowser, xvfbRun] = programs('webkit');
+  const [webDriver, miniBrowser, xvfb] = programs('webkit');
   const port = await freePort();
-  // Xvfb, the driver and the browser are one process group, ended together.
-  // The search for a free display starts at a number of this process's, so
-  // that runs started together do not reach for the same one.
-  const display = String(100 + (process.pid % 800));
-  const driver = spawn(xvfbRun, ['-a', '-n', display, '-s', '-screen 0 1600x1200x24', webDriver, `--port=${port}`], {
+  // A display of its own: Xvfb takes the first free one and names it on
+  // descriptor 3. Xvfb itself, not xvfb-run, whose shell splits a TMPDIR
+  // that holds a space. Each is a process group of its own, ended together.
+  const server = spawn(xvfb, ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1600x1200x24'], {
     detached: true,
-    stdio: ['ignore', 'ignore', 'pipe'],
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
   let said = '';
-  driver.stderr.on('data', (data) => (said = (said + data).slice(-2000)));
+  server.stderr.on('data', (data) => (said = (said + data).slice(-2000)));
+  const groups = [server];
   const end = () => {
-    try {
-      process.kill(-driver.pid, 'SIGTERM');
-    } catch {
-      // already gone
+    for (const group of groups) {
+      try {
+        process.kill(-group.pid, 'SIGTERM');
+      } catch {
+        // already gone
+      }
     }
   };
   process.on('exit', end);
+  const display = await new Promise((resolve, reject) => {
+    let named = '';
+    server.stdio[3].on('data', (data) => {
+      named += data;
+      if (named.includes('\n')) resolve(named.trim());
+    });
+    server.on('exit', (code, signal) =>
+      reject(new Error(`Xvfb ended (${signal || code}) before naming its display\n${said}`)),
+    );
+  });
+  const driver = spawn(webDriver, [`--port=${port}`], {
+    detached: true,
+    stdio: ['ignore', 'ignore', 'pipe'],
+    env: { ...process.env, DISPLAY: `:${display}` },
+  });
+  groups.push(driver);
+  driver.stderr.on('data', (data) => (said = (said + data).slice(-2000)));
   const call = async (method, where, body) => {
     const response = await fetch(`http://127.0.0.1:${port}${where}`, {
       method,
