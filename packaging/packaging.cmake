@@ -180,6 +180,8 @@ endif()
 if(questionnaire_wasi)
   set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-wasi)
 endif()
-# Each tarball and zip written again in name order, with files alone.
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive-in-order.cmake)
+# Each tarball and zip written again in name order, with files alone; each
+# .deb with its size counted as dpkg counts it.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive-in-order.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/deb-installed-size.cmake)
 include(CPack)
