@@ -19,11 +19,17 @@ const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').r
 
 const parts = { 'page.css': own('page.css'), 'questionnaire.js': own('questionnaire.js') };
 const licence = `<pre>${escapeHtml(read(licensePath))}</pre>`;
-const page = (styles, scripts) =>
-  own('index.html')
-    .replace('<!-- styles -->', styles)
-    .replace('<!-- scripts -->', scripts)
-    .replace('<!-- licences -->', licence);
+// The page's own text has a slot for each part, filled in one pass, each
+// part as it stands: a string given to replace() would read $& or $$ in
+// it as a pattern, and a later pass would fill a slot's words in a part.
+const template = own('index.html');
+const slotNames = ['styles', 'scripts', 'licence'];
+for (const name of slotNames)
+  if (template.split(`<!-- ${name} -->`).length !== 2) throw new Error(`index.html has not one <!-- ${name} -->`);
+const page = (styles, scripts) => {
+  const fills = { styles, scripts, licence };
+  return template.replace(new RegExp(`<!-- (${slotNames.join('|')}) -->`, 'g'), (_, name) => fills[name]);
+};
 const wasm = fs.readFileSync(modulePath);
 
 // The folder holds the page and nothing else: no file of an older page.

@@ -1,0 +1,43 @@
+// web/build.cjs puts the styles, the script and the licence into the page
+// as they stand: here each holds the words String.replace would read as
+// patterns ($&, $$, $`, $') and another slot's name, and both forms of the
+// page must hold each part unchanged.
+'use strict';
+const assert = require('node:assert/strict');
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const web = path.join(__dirname, '..', '..', 'web');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'questionnaire-build-'));
+try {
+  const copy = path.join(work, 'web');
+  fs.mkdirSync(copy);
+  for (const name of ['build.cjs', 'index.html', 'page.css', 'questionnaire.js'])
+    fs.copyFileSync(path.join(web, name), path.join(copy, name));
+  const marks = "$& $$ $` $' $1 <!-- scripts -->";
+  fs.appendFileSync(path.join(copy, 'questionnaire.js'), `\n// ${marks}\n`);
+  fs.appendFileSync(path.join(copy, 'page.css'), `\n/* ${marks} */\n`);
+  fs.writeFileSync(path.join(work, 'LICENSE'), `${marks}\n`);
+  fs.writeFileSync(path.join(work, 'module.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d]));
+  const single = path.join(work, 'page.html');
+  childProcess.execFileSync(process.execPath, [
+    path.join(copy, 'build.cjs'),
+    path.join(work, 'module.wasm'),
+    path.join(work, 'LICENSE'),
+    path.join(work, 'folder'),
+    single,
+  ]);
+  const licence = `<pre>$&amp; $$ $\` $' $1 &lt;!-- scripts --&gt;\n</pre>`;
+  const page = fs.readFileSync(single, 'utf8');
+  assert.ok(page.includes(`// ${marks}\n`), 'the single page lacks the script as it stands');
+  assert.ok(page.includes(`/* ${marks} */`), 'the single page lacks the styles as they stand');
+  assert.ok(page.includes(licence), 'the single page lacks the licence as it stands');
+  const folder = path.join(work, 'folder');
+  assert.ok(fs.readFileSync(path.join(folder, 'questionnaire.js'), 'utf8').endsWith(`// ${marks}\n`));
+  assert.ok(fs.readFileSync(path.join(folder, 'index.html'), 'utf8').includes(licence));
+  console.log('the styles, the script and the licence are in the page as they stand');
+} finally {
+  fs.rmSync(work, { recursive: true, force: true });
+}
