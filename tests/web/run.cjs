@@ -322,6 +322,13 @@ async function typePage(page, url, row) {
 async function afterTheRun(page, got) {
   const found = [];
   if (got.focused !== 'status') found.push(`the focus is on ${got.focused}, not on the status line`);
+  // Where the focus went shows: the status line is outlined.
+  const outline = await page.evaluate(() => {
+    const style = getComputedStyle(document.getElementById('status'));
+    return { style: style.outlineStyle, width: style.outlineWidth };
+  });
+  if (outline.style === 'none' || parseFloat(outline.width) === 0)
+    found.push(`the status line has the focus with no outline (${outline.style} ${outline.width})`);
   const log = await page.evaluate(() => {
     const transcript = document.querySelector('[role=log]');
     if (!transcript) return null;
