@@ -90,10 +90,19 @@ async function launchPuppeteer(engine) {
   return {
     engine,
     version: await browser.version(),
-    async newPage({ width, height, touch = false, noWebAssembly = false }) {
+    async newPage({ width, height, touch = false, noWebAssembly = false, noScript = false }) {
       const page = await browser.newPage();
       await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
       if (noWebAssembly) await page.evaluateOnNewDocument(() => delete globalThis.WebAssembly);
+      if (noScript) {
+        // Firefox's WebDriver BiDi has no command to turn scripts off.
+        try {
+          await page.setJavaScriptEnabled(false);
+        } catch {
+          await page.close();
+          return null;
+        }
+      }
       const problems = [];
       page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
       page.on('console', (message) => {
@@ -231,8 +240,8 @@ async function launchWebKit() {
   return {
     engine: 'webkit',
     version: `MiniBrowser, WebKitGTK ${session.capabilities.browserVersion}`,
-    async newPage({ width, height, touch = false, noWebAssembly = false }) {
-      if (noWebAssembly) return null; // no script runs before the page's own here
+    async newPage({ width, height, touch = false, noWebAssembly = false, noScript = false }) {
+      if (noWebAssembly || noScript) return null; // no script runs before the page's own here, none is turned off
       if (open) throw new Error('WebKitWebDriver has one page at a time: close the other first');
       open = true;
       const at = `/session/${session.sessionId}`;

@@ -456,6 +456,21 @@ async function cannotWork(browser, server, forms) {
   } else {
     cases.push(['from disk, with WebAssembly off', [], 'not tried: this driver runs no script before the page']);
   }
+  // With scripts off, the notice and the page's text alone: no console
+  // that takes typing, no status line that says it is loading.
+  page = await browser.newPage({ width: 1280, height: 800, noScript: true });
+  if (page) {
+    await page.goto(forms['from disk']);
+    const shown = await page.evaluate(() =>
+      ['console', 'status', 'again']
+        .filter((id) => getComputedStyle(document.getElementById(id)).display !== 'none')
+        .concat(document.querySelector('noscript') ? [] : ['no notice']),
+    );
+    cases.push(['from disk, with JavaScript off', shown.map((what) => `${what} shows`)]);
+    await page.close();
+  } else {
+    cases.push(['from disk, with JavaScript off', [], 'not tried: this driver cannot turn scripts off']);
+  }
   return cases;
 }
 
