@@ -447,8 +447,14 @@
     event.preventDefault();
     action();
   });
+  // The page's Enter button leaves the focus in the field: a tap that took
+  // it would close a phone's keyboard, and the next key would reach
+  // nothing. The focus goes back first, so that a line that ends the run
+  // still hands it to the status line.
+  page.buttons[0].addEventListener('mousedown', (event) => event.preventDefault());
   page.form.addEventListener('submit', (event) => {
     event.preventDefault();
+    page.line.focus();
     enter();
   });
   // A field holds one line: pasted lines are handed over each in turn, and

@@ -164,6 +164,13 @@ const table = [
     forms: ['served'],
   },
   {
+    name: 'touch 320×640: the page\'s "Enter"',
+    steps: ['1', tap('#send'), '1', tap('#send'), '1', tap('#send'), '2', tap('#send'), tap('#send')],
+    native: [...standard, enter],
+    viewport: phone,
+    forms: ['served'],
+  },
+  {
     name: 'touch 320×640: "Stop the program"',
     steps: ['1', enter, tap('#stop')],
     native: ['1', enter, key('Control+c')],
