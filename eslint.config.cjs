@@ -24,9 +24,11 @@ module.exports = [
     files: ['tests/web/run.cjs', 'tests/web/browsers.cjs', 'bench/*.cjs'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
+  // The page's script is made of parts that build.cjs joins in one
+  // strict closure: no part says 'use strict' of its own.
   {
-    files: ['web/questionnaire.js'],
+    files: ['web/*.js'],
     languageOptions: { sourceType: 'script', globals: globals.browser },
-    rules: kept,
+    rules: { ...kept, strict: ['error', 'never'] },
   },
 ];

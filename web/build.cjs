@@ -17,7 +17,14 @@ const read = (file) => fs.readFileSync(file, 'utf8');
 const own = (name) => read(path.join(__dirname, name));
 const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 
-const parts = { 'page.css': own('page.css'), 'questionnaire.js': own('questionnaire.js') };
+// The script's parts, each after those it uses, joined in one closure:
+// the page has one script, and none of its names reach the window.
+const scriptParts = ['pending.js', 'transcript.js', 'run.js', 'keys.js', 'page.js'];
+const script =
+  "// The questionnaire's page: joined from web/ by build.cjs.\n'use strict';\n(function () {\n" +
+  scriptParts.map(own).join('\n') +
+  '})();\n';
+const parts = { 'page.css': own('page.css'), 'questionnaire.js': script };
 const licence = `<pre>${escapeHtml(read(licensePath))}</pre>`;
 // The page's own text has a slot for each part, filled in one pass, each
 // part as it stands: a string given to replace() would read $& or $$ in

@@ -14,10 +14,10 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'questionnaire-build-'));
 try {
   const copy = path.join(work, 'web');
   fs.mkdirSync(copy);
-  for (const name of ['build.cjs', 'index.html', 'page.css', 'questionnaire.js'])
+  for (const name of fs.readdirSync(web).filter((name) => /\.(cjs|html|css|js)$/.test(name)))
     fs.copyFileSync(path.join(web, name), path.join(copy, name));
   const marks = "$& $$ $` $' $1 <!-- scripts -->";
-  fs.appendFileSync(path.join(copy, 'questionnaire.js'), `\n// ${marks}\n`);
+  fs.appendFileSync(path.join(copy, 'page.js'), `\n// ${marks}\n`);
   fs.appendFileSync(path.join(copy, 'page.css'), `\n/* ${marks} */\n`);
   fs.writeFileSync(path.join(work, 'LICENSE'), `${marks}\n`);
   fs.writeFileSync(path.join(work, 'module.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d]));
@@ -35,7 +35,7 @@ try {
   assert.ok(page.includes(`/* ${marks} */`), 'the single page lacks the styles as they stand');
   assert.ok(page.includes(licence), 'the single page lacks the licence as it stands');
   const folder = path.join(work, 'folder');
-  assert.ok(fs.readFileSync(path.join(folder, 'questionnaire.js'), 'utf8').endsWith(`// ${marks}\n`));
+  assert.ok(fs.readFileSync(path.join(folder, 'questionnaire.js'), 'utf8').includes(`// ${marks}\n`));
   assert.ok(fs.readFileSync(path.join(folder, 'index.html'), 'utf8').includes(licence));
   console.log('the styles, the script and the licence are in the page as they stand');
 } finally {

@@ -1,0 +1,254 @@
+// The page: its console of the page's own elements, a transcript and a
+// text field that is the line being typed, as on a terminal in its usual
+// line mode; loading the module, and each run's life.
+/* global Pending, Transcript, Run, controlLetter, eraseWord, insertEndOfInput */
+
+// Linux's status for a process that SIGINT ended, as a shell shows it.
+const interruptedStatus = 130;
+
+const byId = (id) => document.getElementById(id);
+const page = {
+  console: byId('console'),
+  transcript: byId('transcript'),
+  form: byId('line-form'),
+  line: byId('line'),
+  buttons: ['send', 'end-input', 'stop'].map(byId),
+  status: byId('status'),
+  again: byId('again'),
+  problem: byId('problem'),
+  question: byId('question'),
+};
+
+// What the tests read: every byte the program wrote, how it ended, the
+// transcript's text, and the reads that gave more than was asked for or
+// more than one line. The benchmark reads when the first prompt came, on
+// the page's clock.
+const record = {
+  output: '',
+  status: null,
+  runs: 0,
+  overlongReads: 0,
+  firstOutputAt: null,
+  transcript: () => page.transcript.textContent,
+};
+window.questionnaire = record;
+// The console and the status line are hidden until a script runs: with
+// scripts off, the page shows its notice and its text alone.
+page.console.hidden = false;
+page.status.hidden = false;
+
+function showProblem(text) {
+  page.problem.textContent = text;
+  page.problem.hidden = false;
+  page.console.hidden = true;
+  page.status.textContent = '';
+}
+
+const transcript = new Transcript(page.transcript);
+let scrolling = false;
+// Shows what is new, and scrolls to the end once a frame, as measuring the
+// transcript lays it out. The field is described by the program's last
+// words, the question it answers, in an element of their own that only
+// the description reads: one that is shown would be said again.
+function show() {
+  const words = transcript.show();
+  if (words !== '') page.question.textContent = words;
+  if (scrolling) return;
+  scrolling = true;
+  requestAnimationFrame(() => {
+    scrolling = false;
+    page.transcript.scrollTop = page.transcript.scrollHeight;
+  });
+}
+
+function statusText(code) {
+  if (code === interruptedStatus) return 'The program was stopped by Ctrl+C (status 130).';
+  return `The program has ended with status ${code}.`;
+}
+
+// The console's input, which works from the start: what is typed before
+// the program is ready waits for it, as a terminal keeps type-ahead.
+const pending = new Pending();
+const encoder = new TextEncoder();
+let run = null;
+let over = false; // the run has ended, and nothing typed may reach the next one
+let stopAtStart = false;
+
+// Lines, each ended by Enter; or, `ended`, what Ctrl+D hands over. The
+// echo and what the program says to it are shown together.
+function handOver(text, ended = false) {
+  if (over) return;
+  transcript.echo(text);
+  pending.add(encoder.encode(text), ended);
+  if (run) run.handedOver();
+  show();
+}
+function enter() {
+  handOver(page.line.value + '\n');
+  page.line.value = '';
+}
+function endInput() {
+  handOver(page.line.value, true);
+  page.line.value = '';
+}
+function interrupt() {
+  if (over) return;
+  transcript.echo('^C');
+  show();
+  if (run) run.finish(interruptedStatus);
+  else stopAtStart = true;
+}
+
+const controlKeys = {
+  c: interrupt,
+  d: endInput,
+  u: () => (page.line.value = ''),
+  w: () => eraseWord(page.line),
+  z: () => insertEndOfInput(page.line),
+};
+page.line.addEventListener('keydown', (event) => {
+  const action = controlKeys[controlLetter(event)];
+  if (!action) return;
+  event.preventDefault();
+  action();
+});
+// The page's Enter button leaves the focus in the field: a tap that took
+// it would close a phone's keyboard, and the next key would reach
+// nothing. The focus goes back first, so that a line that ends the run
+// still hands it to the status line.
+page.buttons[0].addEventListener('mousedown', (event) => event.preventDefault());
+page.form.addEventListener('submit', (event) => {
+  event.preventDefault();
+  page.line.focus();
+  enter();
+});
+// A field holds one line: text with line ends put in place of the field's
+// characters `from` to `to` hands its lines over each in turn, and what
+// follows the last line end stays in the field.
+function insertLines(text, from, to) {
+  const field = page.line;
+  const after = field.value.slice(to);
+  const lines = text.includes('\r') ? text.replace(/\r\n?/g, '\n') : text;
+  const whole = field.value.slice(0, from) + lines;
+  const last = whole.lastIndexOf('\n');
+  field.value = whole.slice(last + 1) + after;
+  field.setSelectionRange(field.value.length - after.length, field.value.length - after.length);
+  handOver(whole.slice(0, last + 1));
+}
+page.line.addEventListener('paste', (event) => {
+  const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+  if (!/[\r\n]/.test(text)) return;
+  event.preventDefault();
+  insertLines(text, page.line.selectionStart, page.line.selectionEnd);
+});
+// An input method may commit text that holds a line end, which the field
+// has already taken in without it: the text is put back as it came.
+page.line.addEventListener('input', (event) => {
+  const text = event.data;
+  if (typeof text !== 'string' || !/[\r\n]/.test(text)) return;
+  const to = page.line.selectionEnd;
+  insertLines(text, to - text.replace(/[\r\n]/g, '').length, to);
+});
+page.buttons[1].addEventListener('click', () => {
+  endInput();
+  page.line.focus();
+});
+page.buttons[2].addEventListener('click', interrupt);
+
+// The served folder's module, fetched beside the page.
+async function fetchedModule() {
+  let response;
+  try {
+    response = await fetch('questionnaire.wasm');
+  } catch (error) {
+    throw new Error(
+      'The program (questionnaire.wasm) could not be loaded: this page must be served by a web ' +
+        'server, or use the single-file questionnaire.html.',
+      { cause: error },
+    );
+  }
+  if (!response.ok)
+    throw new Error(`The program (questionnaire.wasm) could not be loaded: ${response.status} ${response.statusText}.`);
+  return WebAssembly.compile(await response.arrayBuffer());
+}
+
+// The module's bytes from base64, where the engine cannot decode it itself.
+function fromBase64(base64) {
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i += 1) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+// The single file's module, in the page: small enough to compile at
+// once, so that the first prompt comes while the page is still read.
+const inlineModule = (element) => new WebAssembly.Module(fromBase64(element.textContent.trim()));
+
+function ended(code) {
+  over = true;
+  record.status = code;
+  page.status.textContent = statusText(code);
+  page.line.disabled = true;
+  for (const button of page.buttons) button.disabled = true;
+  page.again.hidden = false;
+  // Not on "Run it again": an Enter too many must not start a new run.
+  page.status.focus();
+}
+
+// What a run tells the page.
+const heard = {
+  wrote(fd, bytes) {
+    if (fd === 1) for (const byte of bytes) record.output += String.fromCharCode(byte);
+    if (record.firstOutputAt === null) record.firstOutputAt = performance.now();
+    transcript.write(bytes);
+  },
+  overlong: () => (record.overlongReads += 1),
+  waits: show,
+  ended,
+};
+
+function begin(program) {
+  run = new Run(program, pending, heard);
+  record.output = '';
+  record.status = null;
+  record.overlongReads = 0;
+  record.runs += 1;
+  page.status.textContent = 'The program is running: type your answers in the field below its words.';
+  if (stopAtStart) run.finish(interruptedStatus);
+  else run.resume();
+}
+
+function start(program) {
+  page.again.addEventListener('click', () => {
+    transcript.clear();
+    pending.clear();
+    page.line.value = '';
+    page.line.disabled = false;
+    for (const button of page.buttons) button.disabled = false;
+    page.again.hidden = true;
+    over = false;
+    stopAtStart = false;
+    page.line.focus();
+    begin(program);
+  });
+  begin(program);
+}
+
+function failed(error) {
+  if (error instanceof WebAssembly.CompileError) showProblem(`The program could not be read: ${error.message}`);
+  else if (error.message.startsWith('The program')) showProblem(error.message);
+  else showProblem(`The program could not start: ${error.message}`);
+}
+
+if (typeof WebAssembly !== 'object') {
+  showProblem('This page needs WebAssembly, which this browser lacks or has turned off.');
+} else if (byId('questionnaire-module')) {
+  try {
+    start(inlineModule(byId('questionnaire-module')));
+  } catch (error) {
+    failed(error);
+  }
+} else {
+  fetchedModule().then(start).catch(failed);
+}
