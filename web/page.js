@@ -16,7 +16,6 @@ const page = {
   status: byId('status'),
   again: byId('again'),
   problem: byId('problem'),
-  question: byId('question'),
 };
 
 // What the tests read: every byte the program wrote, how it ended, the
@@ -47,12 +46,10 @@ function showProblem(text) {
 const transcript = new Transcript(page.transcript);
 let scrolling = false;
 // Shows what is new, and scrolls to the end once a frame, as measuring the
-// transcript lays it out. The field is described by the program's last
-// words, the question it answers, in an element of their own that only
-// the description reads: one that is shown would be said again.
+// transcript lays it out. The field has a label and no description: a
+// description that changed with each question was said again each time.
 function show() {
-  const words = transcript.show();
-  if (words !== '') page.question.textContent = words;
+  transcript.show();
   if (scrolling) return;
   scrolling = true;
   requestAnimationFrame(() => {
@@ -142,12 +139,24 @@ page.line.addEventListener('paste', (event) => {
   insertLines(text, page.line.selectionStart, page.line.selectionEnd);
 });
 // An input method may commit text that holds a line end, which the field
-// has already taken in without it: the text is put back as it came.
-page.line.addEventListener('input', (event) => {
-  const text = event.data;
-  if (typeof text !== 'string' || !/[\r\n]/.test(text)) return;
+// takes in without it: the text is put back as it came, once the commit
+// is done (Chromium's input event lacks the line end; its composition's
+// end has it).
+const hasLineEnd = (text) => typeof text === 'string' && /[\r\n]/.test(text);
+let committing = null;
+function commit(text) {
+  committing = null;
   const to = page.line.selectionEnd;
   insertLines(text, to - text.replace(/[\r\n]/g, '').length, to);
+}
+page.line.addEventListener('beforeinput', (event) => {
+  committing = hasLineEnd(event.data) ? event.data : null;
+});
+page.line.addEventListener('input', (event) => {
+  if (committing !== null && !event.isComposing) commit(committing);
+});
+page.line.addEventListener('compositionend', (event) => {
+  if (committing !== null && hasLineEnd(event.data)) commit(event.data);
 });
 page.buttons[1].addEventListener('click', () => {
   endInput();

@@ -54,13 +54,11 @@ class Transcript {
     this.words = this.words.slice(over - fromEchoes);
   }
 
-  // Shows what was echoed and written since the last time, and gives what
-  // of it the program wrote.
+  // Shows what was echoed and written since the last time.
   show() {
     let echoes = this.echoes;
     let words = this.words;
-    const shown = words;
-    if (echoes === '' && words === '') return shown;
+    if (echoes === '' && words === '') return;
     this.echoes = this.words = '';
     const document = this.element.ownerDocument;
     const open = this.element.lastChild;
@@ -81,7 +79,6 @@ class Transcript {
       this.count(piece.textContent, 1);
     }
     this.forget();
-    return shown;
   }
 
   // Counts text in, or with a `sign` of -1 out.

@@ -154,6 +154,12 @@ const table = [
     steps: [ime('1'), enter, '1', enter, ime('1'), enter, '2', enter, enter],
     native: [...standard, enter],
   },
+  // Some input methods commit the line end with the text.
+  {
+    name: 'an input method commits a line end',
+    steps: [ime('1\n'), '1', enter, ime('1\n'), '2', enter, enter],
+    native: [...standard, enter],
+  },
   { name: 'Ctrl+C', steps: ['1', enter, key('Control+c')] },
   { name: 'typed before the program is ready', steps: [...standard, enter], typeAhead: true, forms: ['served'] },
   {
@@ -408,19 +414,17 @@ async function accessibility(browser, url) {
   for (const what of ['1', enter, '2', enter, enter]) await step(page, what);
   await waitFor(page, endedRun, 'the end of the run');
   results.push(['after the end', await axeCheck(page)]);
-  // The field is named, and described by the question it answers.
+  // The field is named, and has no description: one that changed with
+  // each question was said again by a screen reader each time.
   const field = await page.evaluate(() => {
     document.getElementById('again').click();
     const line = document.getElementById('line');
-    const label = line.labels[0] && line.labels[0].textContent;
-    const described = document.getElementById(line.getAttribute('aria-describedby'));
-    return { label, question: described && described.textContent };
+    return { label: line.labels[0] && line.labels[0].textContent, described: line.getAttribute('aria-describedby') };
   });
   await page.close();
   const found = [];
   if (!field.label) found.push('the field has no label');
-  if (!field.question || !field.question.includes('view of truth'))
-    found.push(`the field is described by ${JSON.stringify(field.question)}, not the question`);
+  if (field.described !== null) found.push(`the field is described by #${field.described}`);
   return { results, found, problems: page.problems };
 }
 
@@ -573,7 +577,9 @@ async function main() {
     console.log(`${`axe-core, WCAG 2.2 A and AA, ${when}`.padEnd(40)} ${verdict}`);
     report(`axe-core ${when}`, result.violations);
   }
-  console.log(`${'the field and its question'.padEnd(40)} ${checked.found.length === 0 ? 'named' : 'NOT NAMED'}`);
+  console.log(
+    `${'the field, named and not described'.padEnd(40)} ${checked.found.length === 0 ? 'named' : 'NOT NAMED'}`,
+  );
   report('the field', checked.found);
   problems.push(...checked.problems);
   for (const file of await screenshots(browser, main)) console.log(`screenshot: ${file}`);

@@ -9,111 +9,66 @@ const bytes = (text) => new TextEncoder().encode(text);
 const x = (count) => 'x'.repeat(count);
 
 // Each case: what is kept, the steps (echo, write, show), and after them
-// the pieces' texts. A show step names the program's words it gives.
+// the pieces' texts.
 const table = [
   {
     name: 'an answer and the question it brings are one piece',
-    steps: [
-      ['write', 'Q1:\r\n'],
-      ['show', 'Q1:\n'],
-      ['echo', '1\n'],
-      ['write', 'Q2:\r\n'],
-      ['show', 'Q2:\n'],
-    ],
+    steps: [['write', 'Q1:\r\n'], ['show'], ['echo', '1\n'], ['write', 'Q2:\r\n'], ['show']],
     pieces: ['Q1:\n', '1\nQ2:\n'],
   },
   {
     name: 'nothing new shows nothing',
-    steps: [
-      ['write', 'Q1:\r\n'],
-      ['show', 'Q1:\n'],
-      ['show', ''],
-    ],
+    steps: [['write', 'Q1:\r\n'], ['show'], ['show']],
     pieces: ['Q1:\n'],
   },
   {
     name: 'an open line is continued by the next first line',
-    steps: [
-      ['echo', '12'],
-      ['show', ''],
-      ['write', 'Q3:\r\nmore'],
-      ['show', 'Q3:\nmore'],
-      ['echo', '4\n'],
-      ['show', ''],
-    ],
+    steps: [['echo', '12'], ['show'], ['write', 'Q3:\r\nmore'], ['show'], ['echo', '4\n'], ['show']],
     pieces: ['12Q3:\n', 'more4\n'],
   },
   {
     name: 'control characters echo as ^ and a letter',
-    steps: [
-      ['echo', '1\x1a2\x04\x7f\n'],
-      ['show', ''],
-    ],
+    steps: [['echo', '1\x1a2\x04\x7f\n'], ['show']],
     pieces: ['1^Z2^D\x7f\n'],
   },
   {
     name: 'a character split across writes',
-    steps: [
-      ['write', [0xc3]],
-      ['write', [0xa9, 0x0d]],
-      ['write', '\n'],
-      ['show', 'é\n'],
-    ],
+    steps: [['write', [0xc3]], ['write', [0xa9, 0x0d]], ['write', '\n'], ['show']],
     pieces: ['é\n'],
   },
   {
     name: 'the oldest pieces go past the kept lines',
     kept: [3, 1000],
-    steps: ['a\n', 'b\n', 'c\n', 'd\n', 'e\n'].map((line) => ['echo', line]).flatMap((step) => [step, ['show', '']]),
+    steps: ['a\n', 'b\n', 'c\n', 'd\n', 'e\n'].map((line) => ['echo', line]).flatMap((step) => [step, ['show']]),
     pieces: ['c\n', 'd\n', 'e\n'],
   },
   {
     name: 'a piece of many lines keeps its last',
     kept: [3, 1000],
-    steps: [
-      ['echo', '1\n2\n3\n4\n5\n'],
-      ['show', ''],
-    ],
+    steps: [['echo', '1\n2\n3\n4\n5\n'], ['show']],
     pieces: ['3\n4\n5\n'],
   },
   {
     name: 'a million blank lines',
     kept: [3, 1000],
-    steps: [
-      ['echo', '\n'.repeat(1e6)],
-      ['write', 'Q:'],
-      ['show', 'Q:'],
-    ],
+    steps: [['echo', '\n'.repeat(1e6)], ['write', 'Q:'], ['show']],
     pieces: ['\n\n\nQ:'],
   },
   {
     name: 'the oldest piece is cut to the kept characters',
     kept: [100, 8],
-    steps: [
-      ['echo', 'abc\n'],
-      ['show', ''],
-      ['echo', 'defg\n'],
-      ['show', ''],
-    ],
+    steps: [['echo', 'abc\n'], ['show'], ['echo', 'defg\n'], ['show']],
     pieces: ['bc\n', 'defg\n'],
   },
   {
     name: 'a line longer than all that is kept',
-    steps: [
-      ['echo', x(1e7) + '\n'],
-      ['write', 'Q2:\r\n'],
-      ['show', 'Q2:\n'],
-    ],
+    steps: [['echo', x(1e7) + '\n'], ['write', 'Q2:\r\n'], ['show']],
     pieces: [x(200000 - 5) + '\nQ2:\n'],
   },
   {
     name: 'the program writing more than is kept',
     kept: [100, 10],
-    steps: [
-      ['echo', '1\n'],
-      ['write', 'a long verdict\r\n'],
-      ['show', 'g verdict\n'],
-    ],
+    steps: [['echo', '1\n'], ['write', 'a long verdict\r\n'], ['show']],
     pieces: ['g verdict\n'],
   },
 ];
@@ -127,7 +82,7 @@ for (const row of table) {
       if (what === 'echo') transcript.echo(argument);
       if (what === 'write')
         transcript.write(typeof argument === 'string' ? bytes(argument) : Uint8Array.from(argument));
-      if (what === 'show') assert.equal(transcript.show(), argument, 'the words shown');
+      if (what === 'show') transcript.show();
     }
     // Long texts by their ends and length.
     const short = (text) => (text.length > 60 ? `${text.slice(0, 10)}…${text.slice(-10)} (${text.length})` : text);
