@@ -3,7 +3,7 @@
 // through puppeteer-core, and WebKitGTK's MiniBrowser through its
 // WebKitWebDriver under Xvfb, spoken to over WebDriver's HTTP protocol.
 //
-//   const browser = await launch('chromium' | 'firefox' | 'webkit');
+//   const browser = await launch('chromium' | 'firefox' | 'webkit'[, desktop]);
 //   const page = await browser.newPage({ width, height, touch });
 //   await page.goto(url); await page.evaluate(fn, ...args);
 //   await page.type('12'); await page.press('Control+d'); await page.tap('#stop');
@@ -67,16 +67,22 @@ function programs(engine) {
 
 // ---- chromium and firefox-esr, through puppeteer-core ----
 
-async function launchPuppeteer(engine) {
+// With `desktop`, the environment of a desktop session with its
+// accessibility bus, the browser has a window there and tells the screen
+// reader what its pages hold.
+async function launchPuppeteer(engine, desktop) {
   const puppeteer = require('puppeteer-core');
   const [executablePath] = programs(engine);
+  const shown = desktop ? { headless: false, env: { ...process.env, ...desktop, GNOME_ACCESSIBILITY: '1' } } : {};
   const browser =
     engine === 'chromium'
       ? await puppeteer.launch({
           browser: 'chrome',
           executablePath,
           headless: true,
+          ...shown,
           args: [
+            ...(desktop ? ['--force-renderer-accessibility'] : []),
             '--no-sandbox',
             '--disable-gpu',
             '--disable-quic',
@@ -86,7 +92,7 @@ async function launchPuppeteer(engine) {
             '--disable-sync',
           ],
         })
-      : await puppeteer.launch({ browser: 'firefox', executablePath, headless: true });
+      : await puppeteer.launch({ browser: 'firefox', executablePath, headless: true, ...shown });
   return {
     engine,
     version: await browser.version(),
@@ -375,9 +381,12 @@ async function launchWebKit() {
   };
 }
 
-async function launch(engine) {
-  if (engine === 'webkit') return launchWebKit();
-  return launchPuppeteer(engine);
+async function launch(engine, desktop = null) {
+  if (engine === 'webkit') {
+    if (desktop) throw new Error('webkit is not tried with a screen reader');
+    return launchWebKit();
+  }
+  return launchPuppeteer(engine, desktop);
 }
 
 module.exports = { launch, programs, sleep };
