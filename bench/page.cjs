@@ -2,8 +2,8 @@
 // several times each, interleaved, and prints medians in milliseconds on
 // the page's own clock: from the start of the load to the program's first
 // prompt; to the empty page's load event; and from a paste of 1, 2 and
-// 4 MiB of blank lines then the standard answers to the end of that run,
-// drawn on the screen.
+// 4 MiB of blank lines then the standard answers, and of one line of 10 MB
+// among them, to the end of that run, drawn on the screen.
 //   node bench/page.cjs ENGINE PAGE EMPTY_PAGE
 // ENGINE is chromium, firefox or webkit; the drivers come from tests/web.
 'use strict';
@@ -30,9 +30,11 @@ async function waitFor(page, test) {
 }
 
 // What the browser hands the page on a paste; the time to the run's end,
-// and to the frame after it.
-async function pasteRun(mebibytes) {
-  const text = '\n'.repeat(mebibytes << 20) + '1\n1\n1\n2\n\n';
+// and to the frame after it. The paste is `mebibytes` of blank lines, or,
+// given `lineBytes`, one line of that many bytes after the first answer,
+// then the other answers.
+async function pasteRun(mebibytes, lineBytes) {
+  const text = lineBytes ? `1 ${'x'.repeat(lineBytes)}\n1\n1\n2\n\n` : '\n'.repeat(mebibytes << 20) + '1\n1\n1\n2\n\n';
   const data = new DataTransfer();
   data.setData('text/plain', text);
   const init = { clipboardData: data, dataType: 'text/plain', data: text, bubbles: true, cancelable: true };
@@ -51,6 +53,7 @@ async function pasteRun(mebibytes) {
   const prompt = [];
   const empty = [];
   const pastes = { 1: [], 2: [], 4: [] };
+  const longLine = [];
   for (let i = 0; i < 11; i += 1) {
     await page.goto(pageUrl);
     await waitFor(page, () => window.questionnaire && window.questionnaire.firstOutputAt !== null);
@@ -67,10 +70,16 @@ async function pasteRun(mebibytes) {
       if (time === null) throw new Error(`${engine}: the run of a ${size} MiB paste did not end with status 0`);
       pastes[size].push(time);
     }
+    await page.goto(pageUrl);
+    await waitFor(page, () => window.questionnaire && window.questionnaire.firstOutputAt !== null);
+    const time = await page.evaluate(pasteRun, 0, 10e6);
+    if (time === null) throw new Error(`${engine}: the run of a 10 MB line's paste did not end with status 0`);
+    longLine.push(time);
   }
   await page.close();
   await browser.close();
-  console.log([median(prompt), median(empty), ...Object.values(pastes).map(median)].map((t) => t.toFixed(1)).join(' '));
+  const medians = [median(prompt), median(empty), ...Object.values(pastes).map(median), median(longLine)];
+  console.log(medians.map((t) => t.toFixed(1)).join(' '));
 })().catch((error) => {
   console.error(error);
   process.exit(1);
