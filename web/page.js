@@ -50,6 +50,7 @@ let scrolling = false;
 // description that changed with each question was said again each time.
 function show() {
   transcript.show();
+  if (document.activeElement === page.line) keepInView();
   if (scrolling) return;
   scrolling = true;
   requestAnimationFrame(() => {
@@ -57,6 +58,24 @@ function show() {
     page.transcript.scrollTop = page.transcript.scrollHeight;
   });
 }
+
+// On a small screen, or with a phone's keyboard up, the field and the
+// question's last lines above it are scrolled into sight: the field first.
+function keepInView() {
+  const view = window.visualViewport || { offsetTop: 0, height: innerHeight };
+  const form = page.form.getBoundingClientRect();
+  const lineHeight = parseFloat(getComputedStyle(page.transcript).lineHeight) || 20;
+  const top = form.top - 2 * lineHeight - 8;
+  const down = form.bottom - (view.offsetTop + view.height); // to bring the field's end in
+  const up = top - view.offsetTop; // to bring the question in
+  if (down > 0) window.scrollBy(0, down);
+  else if (up < 0) window.scrollBy(0, Math.max(up, down));
+}
+page.line.addEventListener('focus', keepInView);
+if (window.visualViewport)
+  window.visualViewport.addEventListener('resize', () => {
+    if (document.activeElement === page.line) keepInView();
+  });
 
 function statusText(code) {
   if (code === interruptedStatus) return 'The program was stopped by Ctrl+C (status 130).';
@@ -139,24 +158,31 @@ page.line.addEventListener('paste', (event) => {
   insertLines(text, page.line.selectionStart, page.line.selectionEnd);
 });
 // An input method may commit text that holds a line end, which the field
-// takes in without it: the text is put back as it came, once the commit
-// is done (Chromium's input event lacks the line end; its composition's
-// end has it).
+// takes in without it: the text is put back as it came, and its lines
+// handed over. Engines tell of the line end in different places: Chromium
+// in beforeinput and at the composition's end, WebKit only at the end,
+// Firefox in the input event (and no beforeinput for a script's text).
 const hasLineEnd = (text) => typeof text === 'string' && /[\r\n]/.test(text);
-let committing = null;
+let committing = null; // the text with a line end that the field is taking in
+let composing = false; // a composition whose text is not handed over yet
 function commit(text) {
   committing = null;
+  composing = false;
   const to = page.line.selectionEnd;
   insertLines(text, to - text.replace(/[\r\n]/g, '').length, to);
 }
+page.line.addEventListener('compositionstart', () => (composing = true));
 page.line.addEventListener('beforeinput', (event) => {
   committing = hasLineEnd(event.data) ? event.data : null;
 });
 page.line.addEventListener('input', (event) => {
-  if (committing !== null && !event.isComposing) commit(committing);
+  if (event.isComposing) return;
+  const text = committing ?? (hasLineEnd(event.data) ? event.data : null);
+  if (text !== null) commit(text);
 });
 page.line.addEventListener('compositionend', (event) => {
-  if (committing !== null && hasLineEnd(event.data)) commit(event.data);
+  if (composing && hasLineEnd(event.data)) commit(event.data);
+  composing = false;
 });
 page.buttons[1].addEventListener('click', () => {
   endInput();
