@@ -7,7 +7,8 @@
 //   const page = await browser.newPage({ width, height, touch });
 //   await page.goto(url); await page.evaluate(fn, ...args);
 //   await page.type('12'); await page.press('Control+d'); await page.tap('#stop');
-//   await page.screenshot(file); page.problems; await browser.close();
+//   await page.resize(width, height); await page.screenshot(file);
+//   page.problems; await browser.close();
 //
 // Where an engine is, is found along PATH, or taken from
 // QUESTIONNAIRE_CHROMIUM, QUESTIONNAIRE_FIREFOX and QUESTIONNAIRE_MINIBROWSER.
@@ -127,6 +128,9 @@ async function launchPuppeteer(engine, desktop) {
         },
         tap: (selector) => (touch ? page.tap(selector) : page.click(selector)),
         screenshot: (file) => page.screenshot({ path: file }),
+        // A viewport of another size, as a phone's keyboard leaves it.
+        resize: (newWidth, newHeight) =>
+          page.setViewport({ width: newWidth, height: newHeight, hasTouch: touch, isMobile: touch }),
         // Chromium's own input method, where the engine has one to drive.
         imeCompose:
           engine === 'chromium'
@@ -263,7 +267,8 @@ async function launchWebKit() {
         );
       await call('POST', `${at}/window/rect`, { width, height });
       let [innerWidth, innerHeight] = await inside();
-      await call('POST', `${at}/window/rect`, { width: 2 * width - innerWidth, height: 2 * height - innerHeight });
+      const chrome = { width: width - innerWidth, height: height - innerHeight }; // the window's own bars
+      await call('POST', `${at}/window/rect`, { width: width + chrome.width, height: height + chrome.height });
       [innerWidth, innerHeight] = await inside();
       const framed = innerWidth !== width || innerHeight !== height;
       if (framed) await call('POST', `${at}/window/rect`, { width: width + 200, height: height + 200 });
@@ -364,6 +369,21 @@ async function launchWebKit() {
             png = await call('GET', `${at}/screenshot`);
           }
           fs.writeFileSync(file, Buffer.from(png, 'base64'));
+        },
+        async resize(newWidth, newHeight) {
+          if (!framed) {
+            await call('POST', `${at}/window/rect`, {
+              width: newWidth + chrome.width,
+              height: newHeight + chrome.height,
+            });
+            return;
+          }
+          await call('POST', `${at}/frame/parent`, {});
+          await call('POST', `${at}/execute/sync`, {
+            script: 'Object.assign(document.querySelector("iframe").style, arguments[0])',
+            args: [{ width: `${newWidth}px`, height: `${newHeight}px` }],
+          });
+          await call('POST', `${at}/frame`, { id: 0 });
         },
         imeCompose: null,
         accessibleLog: null,

@@ -3,8 +3,9 @@
 // with the native program typed the same steps in tmux. The page is tried
 // served over http and as the single file opened from disk; then on a
 // phone-sized touch screen, with its text at twice its size, typed ahead
-// of the program, where it cannot work, and against axe-core's WCAG 2.2 A
-// and AA rules at load, mid-run and after the end.
+// of the program, where it cannot work, against axe-core's WCAG 2.2 A
+// and AA rules at load, mid-run and after the end, and held at five
+// phones' sizes, with their keyboard up and their text enlarged.
 //   node tests/web/run.cjs ENGINE NATIVE_PROGRAM WEB_FOLDER SINGLE_HTML OUTPUT_FOLDER
 // ENGINE is chromium, firefox or webkit (see browsers.cjs). A WEB_FOLDER of
 // - tries the single file alone, and so only the rows that need no server.
@@ -254,7 +255,12 @@ const state = () => ({
 const sideways = () => {
   const width = document.documentElement.clientWidth;
   const out = [...document.querySelectorAll('body *')]
-    .filter((element) => element.getClientRects().length > 0 && element.getBoundingClientRect().right > width + 0.5)
+    .filter(
+      (element) =>
+        element.getClientRects().length > 0 &&
+        (element.getBoundingClientRect().right > width + 0.5 ||
+          (getComputedStyle(element).overflowX === 'visible' && element.scrollWidth > element.clientWidth + 1)),
+    )
     .map((element) => element.id || element.tagName.toLowerCase());
   return { scrolls: document.documentElement.scrollWidth > width, out: out.slice(0, 5) };
 };
@@ -485,6 +491,99 @@ async function cannotWork(browser, server, forms) {
   return cases;
 }
 
+// ---- held on a phone ----
+
+const phoneSizes = [
+  [320, 568],
+  [360, 640],
+  [375, 667],
+  [390, 844],
+  [844, 390],
+];
+// What a phone's keyboard leaves of the screen: the rest of its height.
+const keyboardUp = (width, height) => Math.round(height * (width > height ? 0.5 : 0.6));
+// Which of the field, the transcript's last line and the status line are
+// on screen: inside the visual viewport, and the last line inside the
+// transcript's own scrolled box too.
+const onScreen = () => {
+  const view = window.visualViewport || { offsetTop: 0, height: innerHeight };
+  const inside = (rect, box = null) =>
+    rect.height > 0 &&
+    rect.top >= view.offsetTop - 0.5 &&
+    rect.bottom <= view.offsetTop + view.height + 0.5 &&
+    (!box || (rect.top >= box.top - 0.5 && rect.bottom <= box.bottom + 0.5));
+  const transcript = document.getElementById('transcript');
+  const pieces = [...transcript.children].filter((piece) => piece.textContent.trim() !== '');
+  let last = false;
+  if (pieces.length > 0) {
+    const text = pieces[pieces.length - 1].firstChild;
+    const at = text.data.trimEnd().length - 1;
+    const range = document.createRange();
+    range.setStart(text, at);
+    range.setEnd(text, at + 1);
+    last = inside(range.getBoundingClientRect(), transcript.getBoundingClientRect());
+  }
+  const shown = (id) => inside(document.getElementById(id).getBoundingClientRect());
+  return { field: shown('line'), 'last line': last, status: shown('status'), focused: document.activeElement.id };
+};
+const twoFrames = () => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+
+// At each phone size, with touch: the question and the field on screen at
+// load, after each answer and with the keyboard up; the page's Enter
+// leaving the focus in the field; the verdict's last line and the status
+// line on screen at the end; and nothing scrolling sideways with the text
+// at 130, 150 and 200 %. A screenshot of each at the end.
+async function phones(browser, url) {
+  const results = [];
+  for (const [width, height] of phoneSizes) {
+    const page = await browser.newPage({ width, height, touch: true });
+    const found = [];
+    const look = async (when, wanted) => {
+      await page.evaluate(twoFrames);
+      const seen = await page.evaluate(onScreen);
+      const off = wanted.filter((what) => !seen[what]);
+      if (off.length > 0) found.push(`${when}: ${off.join(' and ')} off the screen`);
+      return seen;
+    };
+    try {
+      await page.goto(url);
+      await waitFor(page, started, 'the first prompt');
+      await page.evaluate(() => document.getElementById('line').focus());
+      await look('at load', ['field', 'last line']);
+      await step(page, '1');
+      await step(page, enter);
+      await look('after the first answer', ['field', 'last line']);
+      await page.resize(width, keyboardUp(width, height));
+      await look('with the keyboard up', ['field', 'last line']);
+      await step(page, '1');
+      await step(page, tap('#send'));
+      const seen = await look("after the page's Enter, with the keyboard up", ['field', 'last line']);
+      if (seen.focused !== 'line') found.push(`the page's Enter left the focus on ${seen.focused || 'nothing'}`);
+      await step(page, '1');
+      await step(page, enter);
+      await look('after the third answer, with the keyboard up', ['field', 'last line']);
+      await page.resize(width, height);
+      await step(page, '2');
+      await step(page, enter);
+      await look('after the verdict', ['field', 'last line']);
+      await step(page, enter);
+      await waitFor(page, endedRun, 'the end of the run');
+      await look('at the end', ['last line', 'status']);
+      await page.screenshot(path.join(outputFolder, `${engine}-phone-${width}x${height}.png`));
+      for (const zoom of [1.3, 1.5, 2]) {
+        await page.evaluate((size) => (document.documentElement.style.fontSize = `${size * 100}%`), zoom);
+        const wide = await page.evaluate(sideways);
+        if (wide.scrolls) found.push(`text at ${zoom * 100} % scrolls sideways: ${wide.out.join(', ')} sticks out`);
+      }
+    } catch (error) {
+      found.push(error.message);
+    }
+    await page.close();
+    results.push([`${width}×${height}`, found]);
+  }
+  return results;
+}
+
 async function screenshots(browser, url) {
   const taken = [];
   for (const [width, height] of [
@@ -582,6 +681,10 @@ async function main() {
   );
   report('the field', checked.found);
   problems.push(...checked.problems);
+  for (const [size, found] of await phones(browser, main)) {
+    console.log(`${`a phone, ${size}`.padEnd(40)} ${found.length === 0 ? 'held' : 'NOT HELD'}`);
+    report(`a phone, ${size}`, found);
+  }
   for (const file of await screenshots(browser, main)) console.log(`screenshot: ${file}`);
 
   await browser.close();
