@@ -73,7 +73,12 @@ function end() {
   } catch {
     // not started, or gone
   }
-  fs.rmSync(home, { recursive: true, force: true });
+  try {
+    fs.rmSync(home, { recursive: true, force: true });
+  } catch (error) {
+    console.error(`heard.cjs: ${home} is left: ${error.message}`);
+    process.exitCode = 1;
+  }
 }
 process.on('exit', end);
 
@@ -120,7 +125,17 @@ async function desktop() {
     'pipe',
   ]);
   env.DISPLAY = `:${await firstLine(xvfb, 3, 'Xvfb')}`;
-  const bus = start(found['dbus-daemon'], ['--session', '--nofork', '--print-address=1'], env, [
+  // A bus that starts no service of its own accord: the browsers would
+  // have it mount the document portal in the runtime folder.
+  const busConfig = path.join(home, 'bus.conf');
+  fs.writeFileSync(
+    busConfig,
+    '<busconfig><type>session</type>' +
+      `<listen>unix:dir=${runtime}</listen>` +
+      '<policy context="default"><allow send_destination="*" eavesdrop="true"/>' +
+      '<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>\n',
+  );
+  const bus = start(found['dbus-daemon'], [`--config-file=${busConfig}`, '--nofork', '--print-address=1'], env, [
     'ignore',
     'pipe',
     'ignore',
