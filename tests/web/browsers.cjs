@@ -97,10 +97,11 @@ async function launchPuppeteer(engine, desktop) {
   return {
     engine,
     version: await browser.version(),
-    async newPage({ width, height, touch = false, noWebAssembly = false, noScript = false }) {
+    async newPage({ width, height, touch = false, noWebAssembly = false, noScript = false, noFromBase64 = false }) {
       const page = await browser.newPage();
       await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
       if (noWebAssembly) await page.evaluateOnNewDocument(() => delete globalThis.WebAssembly);
+      if (noFromBase64) await page.evaluateOnNewDocument(() => delete Uint8Array.fromBase64);
       if (noScript) {
         // Firefox's WebDriver BiDi has no command to turn scripts off.
         try {
@@ -180,7 +181,14 @@ async function freePort() {
 }
 
 // WebDriver's names of the keys the tests press.
-const webDriverKeys = { Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Control: '\uE009' };
+const webDriverKeys = {
+  Enter: '\uE007',
+  Backspace: '\uE003',
+  Tab: '\uE004',
+  Control: '\uE009',
+  Shift: '\uE008',
+  ArrowLeft: '\uE012',
+};
 
 async function launchWebKit() {
   const [webDriver, miniBrowser, xvfb] = programs('webkit');
@@ -250,8 +258,9 @@ async function launchWebKit() {
   return {
     engine: 'webkit',
     version: `MiniBrowser, WebKitGTK ${session.capabilities.browserVersion}`,
-    async newPage({ width, height, touch = false, noWebAssembly = false, noScript = false }) {
-      if (noWebAssembly || noScript) return null; // no script runs before the page's own here, none is turned off
+    async newPage({ width, height, touch = false, noWebAssembly = false, noScript = false, noFromBase64 = false }) {
+      // No script runs before the page's own here, and none is turned off.
+      if (noWebAssembly || noScript || noFromBase64) return null;
       if (open) throw new Error('WebKitWebDriver has one page at a time: close the other first');
       open = true;
       const at = `/session/${session.sessionId}`;

@@ -84,6 +84,8 @@ const paste = (text) => ({ paste: text });
 const tap = (selector) => ({ tap: selector });
 const android = (text) => ({ android: text });
 const ime = (text) => ({ ime: text });
+// A key as a keyboard layout or modifier the drivers cannot press reports it.
+const keyEvent = (init) => ({ keyEvent: init });
 const enter = key('Enter');
 const ctrlD = key('Control+d');
 const ctrlZ = key('Control+z');
@@ -162,6 +164,73 @@ const table = [
     native: [...standard, enter],
   },
   { name: 'Ctrl+C', steps: ['1', enter, key('Control+c')] },
+  // Ctrl with Shift or Caps Lock reports a capital; a Cyrillic layout its
+  // own letter, on the key where D is; AltGr (Ctrl and Alt, on Windows) is
+  // no Ctrl key at all, and is left to the browser. Each on an empty line,
+  // where Ctrl+D has an effect of its own.
+  {
+    name: 'Ctrl+Shift+D at an answer',
+    steps: [
+      '1',
+      enter,
+      keyEvent({ key: 'D', code: 'KeyD', ctrlKey: true, shiftKey: true }),
+      enter,
+      '1',
+      enter,
+      '2',
+      enter,
+      enter,
+    ],
+    native: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter],
+  },
+  {
+    name: 'Ctrl+D on a Cyrillic layout, at an answer',
+    steps: ['1', enter, keyEvent({ key: 'в', code: 'KeyD', ctrlKey: true }), enter, '1', enter, '2', enter, enter],
+    native: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter],
+  },
+  {
+    name: 'AltGr with D, at an answer',
+    steps: [
+      '1',
+      enter,
+      keyEvent({ key: 'd', code: 'KeyD', ctrlKey: true, altKey: true }),
+      '1',
+      enter,
+      '1',
+      enter,
+      '2',
+      enter,
+      enter,
+    ],
+    native: [...standard, enter],
+  },
+  // A terminal's line has no cursor to move: natively, the line as it ends up.
+  {
+    name: 'Ctrl+W with the cursor mid-field',
+    steps: ['3 4', key('ArrowLeft'), key('Control+w'), enter, '2', enter, '2', enter, '2', enter, enter],
+    native: ['4', enter, '2', enter, '2', enter, '2', enter, enter],
+  },
+  {
+    name: 'Ctrl+Z over a selection',
+    steps: ['1', enter, '12', key('Shift+ArrowLeft'), ctrlZ, enter, enter],
+    native: ['1', enter, '1', ctrlZ, enter, enter],
+  },
+  {
+    name: 'a paste into the middle of the field',
+    steps: ['34', key('ArrowLeft'), paste('\n1\n1\n'), enter, enter],
+    native: ['3', paste('\n1\n1\n'), '4', enter, enter],
+  },
+  {
+    name: 'a pasted line that starts with Ctrl+Z',
+    steps: ['1', enter, paste('\x1a\n'), enter, '1', enter, '2', enter, enter],
+    native: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter],
+    windowsEcho: true,
+  },
+  {
+    name: 'a paste with carriage returns alone',
+    steps: [paste('1\r1\r1\r2\r'), enter],
+    native: [paste('1\n1\n1\n2\n'), enter],
+  },
   { name: 'typed before the program is ready', steps: [...standard, enter], typeAhead: true, forms: ['served'] },
   {
     name: 'touch 320×640: "End the input"',
@@ -230,6 +299,11 @@ async function step(page, what) {
   if (what.paste !== undefined) return page.evaluate(pasteInPage, what.paste);
   if (what.tap) return page.tap(what.tap);
   if (what.android !== undefined) return page.evaluate(androidInPage, what.android);
+  if (what.keyEvent)
+    return page.evaluate((init) => {
+      const event = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
+      document.getElementById('line').dispatchEvent(event);
+    }, what.keyEvent);
   if (page.imeCompose) return page.imeCompose(fullWidth(what.ime), what.ime);
   return page.evaluate(imeInPage, what.ime);
 }
@@ -434,6 +508,107 @@ async function accessibility(browser, url) {
   return { results, found, problems: page.problems };
 }
 
+// A second run, and the runs that begin or end oddly: each must run the
+// standard answers to the native program's bytes and status.
+const runningWords = 'The program is running: type your answers in the field below its words.';
+async function otherRuns(browser, server, forms, standardOutput) {
+  const cases = [];
+  const standardRun = async (page) => {
+    const found = [];
+    for (const what of [...standard, enter]) await step(page, what);
+    await waitFor(page, endedRun, 'the end of the run');
+    const got = await page.evaluate(state);
+    if (got.output !== standardOutput) found.push(`output ${JSON.stringify(got.output)}`);
+    if (got.status !== 0 || got.words !== statusWords(0)) found.push(`status ${got.status}: ${got.words}`);
+    return found;
+  };
+  const again = async (page) => {
+    await page.tap('#again');
+    await waitFor(page, () => window.questionnaire.output.length > 0, 'the next run');
+    const fresh = await page.evaluate(() => ({
+      ...window.questionnaire,
+      transcript: window.questionnaire.transcript(),
+      field: document.getElementById('line').value,
+      disabled: [...document.querySelectorAll('#line-form input, #line-form button')].some((e) => e.disabled),
+      words: document.getElementById('status').textContent,
+    }));
+    const found = [];
+    if (lines(fresh.transcript).length !== 1) found.push(`the next run began with ${JSON.stringify(fresh.transcript)}`);
+    if (fresh.field !== '') found.push(`the field still holds ${JSON.stringify(fresh.field)}`);
+    if (fresh.disabled) found.push('the field or a button is still off');
+    if (fresh.words !== runningWords) found.push(`the status line says: ${fresh.words}`);
+    return found;
+  };
+
+  // Lines and text left over from a run reach nothing of the next.
+  let page = await browser.newPage({ width: 1280, height: 800 });
+  let found = [];
+  try {
+    await page.goto(forms['from disk']);
+    await waitFor(page, started, 'the first prompt');
+    const words = await page.evaluate(() => document.getElementById('status').textContent);
+    if (words !== runningWords) found.push(`while it runs, the status line says: ${words}`);
+    await page.evaluate(() => document.getElementById('line').focus());
+    await step(page, paste('1\n1\n1\n2\n\n3\n3\nabc'));
+    await waitFor(page, endedRun, 'the end of the run');
+    found.push(...(await again(page)));
+    found.push(...(await standardRun(page)));
+  } catch (error) {
+    found.push(error.message);
+  }
+  cases.push(['a second run, after lines left over', found]);
+  await page.close();
+
+  // Ctrl+C before the module is there stops the run at its start, and
+  // only that run.
+  if (served) {
+    page = await browser.newPage({ width: 1280, height: 800 });
+    found = [];
+    server.module = 'slow';
+    try {
+      await page.goto(forms.served);
+      const loading = await page.evaluate(() => document.getElementById('status').textContent);
+      if (loading !== 'The program is loading.') found.push(`while it loads, the status line says: ${loading}`);
+      await page.evaluate(() => document.getElementById('line').focus());
+      await step(page, key('Control+c'));
+      await waitFor(page, endedRun, 'the end of the run');
+      const got = await page.evaluate(state);
+      if (got.status !== 130 || got.words !== statusWords(130)) found.push(`status ${got.status}: ${got.words}`);
+      if (got.output !== '') found.push(`it wrote ${JSON.stringify(got.output)}`);
+      found.push(...(await again(page)));
+      found.push(...(await standardRun(page)));
+    } catch (error) {
+      found.push(error.message);
+    }
+    server.module = 'there';
+    cases.push(['Ctrl+C before the program is ready', found]);
+    await page.close();
+  }
+
+  // Engines without Uint8Array.fromBase64 decode the module another way.
+  page = await browser.newPage({ width: 1280, height: 800, noFromBase64: true });
+  if (page) {
+    found = [];
+    try {
+      await page.goto(forms['from disk']);
+      await waitFor(page, started, 'the first prompt');
+      await page.evaluate(() => document.getElementById('line').focus());
+      found.push(...(await standardRun(page)));
+    } catch (error) {
+      found.push(error.message);
+    }
+    cases.push(['from disk, without Uint8Array.fromBase64', found]);
+    await page.close();
+  } else {
+    cases.push([
+      'from disk, without Uint8Array.fromBase64',
+      [],
+      'not tried: this driver runs no script before the page',
+    ]);
+  }
+  return cases;
+}
+
 async function cannotWork(browser, server, forms) {
   const cases = [];
   const says = async (page, words) => {
@@ -443,14 +618,15 @@ async function cannotWork(browser, server, forms) {
       return ['no problem shown'];
     }
     const text = await page.evaluate(() => document.getElementById('problem').textContent);
-    return text.includes(words) ? [] : [`it says: ${text}`];
+    return text === words ? [] : [`it says: ${text}`];
   };
   let page;
   if (served) {
     page = await browser.newPage({ width: 1280, height: 800 });
     server.module = 'missing';
     await page.goto(forms.served);
-    cases.push(['served, with the module missing', await says(page, 'could not be loaded')]);
+    const missing = 'The program (questionnaire.wasm) could not be loaded: 404 Not Found.';
+    cases.push(['served, with the module missing', await says(page, missing)]);
     server.module = 'there';
     // The folder's page opened from disk cannot fetch its module in most
     // engines; where it can, it runs.
@@ -459,7 +635,9 @@ async function cannotWork(browser, server, forms) {
       await waitFor(page, started, 'the first prompt', 3000);
       cases.push(["the folder's page from disk", [], 'runs: this engine reads the module from disk']);
     } catch {
-      const words = 'must be served by a web server, or use the single-file';
+      const words =
+        'The program (questionnaire.wasm) could not be loaded: this page must be served by a web server, ' +
+        'or use the single-file questionnaire.html.';
       cases.push(["the folder's page from disk", await says(page, words)]);
     }
     await page.close();
@@ -468,7 +646,8 @@ async function cannotWork(browser, server, forms) {
   page = await browser.newPage({ width: 1280, height: 800, noWebAssembly: true });
   if (page) {
     await page.goto(forms['from disk']);
-    cases.push(['from disk, with WebAssembly off', await says(page, 'needs WebAssembly')]);
+    const words = 'This page needs WebAssembly, which this browser lacks or has turned off.';
+    cases.push(['from disk, with WebAssembly off', await says(page, words)]);
     await page.close();
   } else {
     cases.push(['from disk, with WebAssembly off', [], 'not tried: this driver runs no script before the page']);
@@ -666,6 +845,11 @@ async function main() {
   }
   await page.close();
 
+  const standardOutput = (await typeNative(native, [...standard, enter])).output;
+  for (const [what, found, instead] of await otherRuns(browser, server, forms, standardOutput)) {
+    console.log(`${what.padEnd(40)} ${found.length > 0 ? 'DIFFERS' : instead || 'the same'}`);
+    report(what, found);
+  }
   for (const [what, found, instead] of await cannotWork(browser, server, forms)) {
     console.log(`${what.padEnd(40)} ${found.length > 0 ? 'DOES NOT SAY SO' : instead || 'says so'}`);
     report(what, found);
