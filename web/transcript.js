@@ -74,11 +74,22 @@ class Transcript {
     }
     if (echoes !== '' || words !== '') {
       const piece = document.createElement('div');
-      piece.textContent = echoes + words;
+      piece.textContent = this.lastLines(echoes + words);
       this.element.append(piece);
       this.count(piece.textContent, 1);
     }
     this.forget();
+  }
+
+  // The end of `text` that holds no more than the kept line ends, found
+  // from its end: a paste of many blank lines is not counted through.
+  lastLines(text) {
+    let at = text.length;
+    for (let lines = 0; lines <= this.keptLines; lines += 1) {
+      at = at === 0 ? -1 : text.lastIndexOf('\n', at - 1);
+      if (at === -1) return text;
+    }
+    return text.slice(at + 1);
   }
 
   // Counts text in, or with a `sign` of -1 out.
