@@ -50,7 +50,7 @@ let scrolling = false;
 // description that changed with each question was said again each time.
 function show() {
   transcript.show();
-  if (document.activeElement === page.line) keepInView();
+  if (!over) keepInView();
   if (scrolling) return;
   scrolling = true;
   requestAnimationFrame(() => {
@@ -60,7 +60,9 @@ function show() {
 }
 
 // On a small screen, or with a phone's keyboard up, the field and the
-// question's last lines above it are scrolled into sight: the field first.
+// question's last lines above it are scrolled into sight, the field first:
+// at each question, when the field takes the focus, and when the keyboard
+// comes up.
 function keepInView() {
   const view = window.visualViewport || { offsetTop: 0, height: innerHeight };
   const form = page.form.getBoundingClientRect();

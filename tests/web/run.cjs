@@ -727,8 +727,10 @@ async function phones(browser, url) {
     try {
       await page.goto(url);
       await waitFor(page, started, 'the first prompt');
-      await page.evaluate(() => document.getElementById('line').focus());
+      // At load, before the field has the focus: a driver's focus() in a
+      // window that is not the active one may not reach the page.
       await look('at load', ['field', 'last line']);
+      await page.evaluate(() => document.getElementById('line').focus());
       await step(page, '1');
       await step(page, enter);
       await look('after the first answer', ['field', 'last line']);
