@@ -37,11 +37,11 @@ const needs = [
   ['orca', ['/usr/bin/orca'], 'orca'],
   ['sd_generic', ['/usr/lib/speech-dispatcher-modules/sd_generic'], 'speech-dispatcher'],
 ];
-const found = {};
+const tools = {};
 const missing = [];
 for (const [name, places, pkg] of needs) {
-  found[name] = places.find((place) => fs.existsSync(place));
-  if (!found[name]) missing.push(pkg);
+  tools[name] = places.find((place) => fs.existsSync(place));
+  if (!tools[name]) missing.push(pkg);
 }
 if (missing.length > 0) fail(`a screen reader cannot run here: install the Debian packages ${missing.join(' ')}`);
 if (engine !== 'chromium' && engine !== 'firefox')
@@ -118,7 +118,7 @@ async function desktop() {
   fs.writeFileSync(saidFile, '');
   const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: config, XDG_RUNTIME_DIR: runtime };
   delete env.DBUS_SESSION_BUS_ADDRESS;
-  const xvfb = start(found.Xvfb, ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'], env, [
+  const xvfb = start(tools.Xvfb, ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'], env, [
     'ignore',
     'ignore',
     'ignore',
@@ -135,14 +135,14 @@ async function desktop() {
       '<policy context="default"><allow send_destination="*" eavesdrop="true"/>' +
       '<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>\n',
   );
-  const bus = start(found['dbus-daemon'], [`--config-file=${busConfig}`, '--nofork', '--print-address=1'], env, [
+  const bus = start(tools['dbus-daemon'], [`--config-file=${busConfig}`, '--nofork', '--print-address=1'], env, [
     'ignore',
     'pipe',
     'ignore',
   ]);
   env.DBUS_SESSION_BUS_ADDRESS = await firstLine(bus, 1, 'dbus-daemon');
-  start(found['at-spi-bus-launcher'], ['--launch-immediately'], env);
-  start(found.orca, ['--replace'], env);
+  start(tools['at-spi-bus-launcher'], ['--launch-immediately'], env);
+  start(tools.orca, ['--replace'], env);
   // Orca says so once it speaks.
   for (const deadline = Date.now() + 30000; !fs.readFileSync(saidFile, 'utf8').includes('~'); await sleep(100)) {
     if (Date.now() > deadline) throw new Error(`Orca said nothing in 30 s (${home}/speech-dispatcher.log)`);
@@ -243,7 +243,7 @@ async function main() {
     XDG_RUNTIME_DIR: env.XDG_RUNTIME_DIR,
     HOME: env.HOME,
   });
-  const orca = execFileSync(found.orca, ['--version'], { encoding: 'utf8' }).trim();
+  const orca = execFileSync(tools.orca, ['--version'], { encoding: 'utf8' }).trim();
   console.log(`${engine}: ${browser.version}, with Orca ${orca}`);
   const url = pathToFileURL(path.resolve(single)).href;
   let failed = 0;

@@ -1,6 +1,8 @@
 // Loads parts of the page's script under node, as build.cjs joins them:
 // in one strict scope, each after those it uses. Gives the names asked for.
 //   const { Pending } = load(['pending.js'], ['Pending']);
+// runTable(what, table, check) runs check(row) for each row, says which
+// failed and why, and ends with status 1 if any did.
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -56,4 +58,21 @@ function fakeElement() {
   return new FakeElement(document);
 }
 
-module.exports = { load, fakeElement };
+function runTable(what, table, check) {
+  let failed = 0;
+  for (const row of table) {
+    try {
+      check(row);
+    } catch (error) {
+      failed += 1;
+      console.log(`FAILED: ${row.name}: ${error.message}`);
+    }
+  }
+  if (failed > 0) {
+    console.log(`${failed} of ${table.length} ${what} cases failed`);
+    process.exit(1);
+  }
+  console.log(`${table.length} ${what} cases`);
+}
+
+module.exports = { load, fakeElement, runTable };

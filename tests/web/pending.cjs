@@ -3,7 +3,7 @@
 // past the first buffer's and the first marks' sizes.
 'use strict';
 const assert = require('node:assert/strict');
-const { load } = require('./parts.cjs');
+const { load, runTable } = require('./parts.cjs');
 
 const { Pending } = load(['pending.js'], ['Pending']);
 const ctrlZ = '\x1a';
@@ -99,8 +99,7 @@ const table = [
 
 const encode = (text) => new TextEncoder().encode(text);
 const decode = (bytes) => String.fromCharCode(...bytes);
-let failed = 0;
-for (const row of table) {
+runTable('queue', table, (row) => {
   const pending = new Pending();
   const reads = [...row.reads];
   const target = new Uint8Array(8192);
@@ -110,20 +109,10 @@ for (const row of table) {
     const taken = pending.copyTo(target, 16, size);
     assert.equal(decode(target.subarray(16, 16 + taken)), expected);
   };
-  try {
-    for (const [text, ended] of row.add) {
-      if (text === 'read') read();
-      else pending.add(encode(text), ended);
-    }
-    while (reads.length > 0) read();
-    assert.equal(pending.empty, true, 'empty at the end');
-  } catch (error) {
-    failed += 1;
-    console.log(`FAILED: ${row.name}: ${error.message}`);
+  for (const [text, ended] of row.add) {
+    if (text === 'read') read();
+    else pending.add(encode(text), ended);
   }
-}
-if (failed > 0) {
-  console.log(`${failed} of ${table.length} queue cases failed`);
-  process.exit(1);
-}
-console.log(`${table.length} queue cases`);
+  while (reads.length > 0) read();
+  assert.equal(pending.empty, true, 'empty at the end');
+});

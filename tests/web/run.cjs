@@ -92,6 +92,13 @@ const ctrlZ = key('Control+z');
 const standard = ['1', enter, '1', enter, '1', enter, '2', enter];
 const phone = { width: 320, height: 640, touch: true };
 
+// A key the page must take for Ctrl+D, pressed at an answer.
+const ctrlDAtAnswer = (name, init) => ({
+  name,
+  steps: ['1', enter, keyEvent(init), enter, '1', enter, '2', enter, enter],
+  native: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter],
+});
+
 // Each row: its steps on the page, and on the native program where they
 // differ. A Linux terminal has no Ctrl+Z then Enter (Ctrl+D does the same
 // there), and the page echoes that ^Z and its Enter, as the Windows
@@ -168,26 +175,8 @@ const table = [
   // own letter, on the key where D is; AltGr (Ctrl and Alt, on Windows) is
   // no Ctrl key at all, and is left to the browser. Each on an empty line,
   // where Ctrl+D has an effect of its own.
-  {
-    name: 'Ctrl+Shift+D at an answer',
-    steps: [
-      '1',
-      enter,
-      keyEvent({ key: 'D', code: 'KeyD', ctrlKey: true, shiftKey: true }),
-      enter,
-      '1',
-      enter,
-      '2',
-      enter,
-      enter,
-    ],
-    native: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter],
-  },
-  {
-    name: 'Ctrl+D on a Cyrillic layout, at an answer',
-    steps: ['1', enter, keyEvent({ key: 'в', code: 'KeyD', ctrlKey: true }), enter, '1', enter, '2', enter, enter],
-    native: ['1', enter, ctrlD, enter, '1', enter, '2', enter, enter],
-  },
+  ctrlDAtAnswer('Ctrl+Shift+D at an answer', { key: 'D', code: 'KeyD', ctrlKey: true, shiftKey: true }),
+  ctrlDAtAnswer('Ctrl+D on a Cyrillic layout, at an answer', { key: 'в', code: 'KeyD', ctrlKey: true }),
   {
     name: 'AltGr with D, at an answer',
     steps: [

@@ -2,7 +2,7 @@
 // is described by, and what is kept of long runs and pastes.
 'use strict';
 const assert = require('node:assert/strict');
-const { load, fakeElement } = require('./parts.cjs');
+const { load, fakeElement, runTable } = require('./parts.cjs');
 
 const { Transcript } = load(['transcript.js'], ['Transcript']);
 const bytes = (text) => new TextEncoder().encode(text);
@@ -73,34 +73,22 @@ const table = [
   },
 ];
 
-let failed = 0;
-for (const row of table) {
+runTable('transcript', table, (row) => {
   const element = fakeElement();
   const transcript = new Transcript(element, ...(row.kept || []));
-  try {
-    for (const [what, argument] of row.steps) {
-      if (what === 'echo') transcript.echo(argument);
-      if (what === 'write')
-        transcript.write(typeof argument === 'string' ? bytes(argument) : Uint8Array.from(argument));
-      if (what === 'show') transcript.show();
-    }
-    // Long texts by their ends and length.
-    const short = (text) => (text.length > 60 ? `${text.slice(0, 10)}…${text.slice(-10)} (${text.length})` : text);
-    assert.deepEqual(
-      element.childNodes.map((piece) => short(piece.textContent)),
-      row.pieces.map(short),
-    );
-    const text = element.textContent;
-    assert.equal(transcript.characters, text.length, 'the characters counted');
-    assert.equal(transcript.lines, text.split('\n').length - 1, 'the lines counted');
-    for (const piece of element.childNodes) assert.equal(piece.childNodes.length, 1, 'one text a piece');
-  } catch (error) {
-    failed += 1;
-    console.log(`FAILED: ${row.name}: ${error.message}`);
+  for (const [what, argument] of row.steps) {
+    if (what === 'echo') transcript.echo(argument);
+    if (what === 'write') transcript.write(typeof argument === 'string' ? bytes(argument) : Uint8Array.from(argument));
+    if (what === 'show') transcript.show();
   }
-}
-if (failed > 0) {
-  console.log(`${failed} of ${table.length} transcript cases failed`);
-  process.exit(1);
-}
-console.log(`${table.length} transcript cases`);
+  // Long texts by their ends and length.
+  const short = (text) => (text.length > 60 ? `${text.slice(0, 10)}…${text.slice(-10)} (${text.length})` : text);
+  assert.deepEqual(
+    element.childNodes.map((piece) => short(piece.textContent)),
+    row.pieces.map(short),
+  );
+  const text = element.textContent;
+  assert.equal(transcript.characters, text.length, 'the characters counted');
+  assert.equal(transcript.lines, text.split('\n').length - 1, 'the lines counted');
+  for (const piece of element.childNodes) assert.equal(piece.childNodes.length, 1, 'one text a piece');
+});
