@@ -45,11 +45,11 @@ function showProblem(text) {
 
 const transcript = new Transcript(page.transcript);
 let scrolling = false;
-// Shows what is new, and scrolls to the end once a frame, as measuring the
+// Shows what is new, if anything, and scrolls to the end once a frame, as measuring the
 // transcript lays it out. The field has a label and no description: a
 // description that changed with each question was said again each time.
 function show() {
-  transcript.show();
+  if (!transcript.show()) return;
   if (!over) keepInView();
   if (scrolling) return;
   scrolling = true;
@@ -140,6 +140,7 @@ page.form.addEventListener('submit', (event) => {
   page.line.focus();
   enter();
 });
+const hasLineEnd = (text) => typeof text === 'string' && /[\r\n]/.test(text);
 // A field holds one line: text with line ends put in place of the field's
 // characters `from` to `to` hands its lines over each in turn, and what
 // follows the last line end stays in the field.
@@ -155,7 +156,7 @@ function insertLines(text, from, to) {
 }
 page.line.addEventListener('paste', (event) => {
   const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
-  if (!/[\r\n]/.test(text)) return;
+  if (!hasLineEnd(text)) return;
   event.preventDefault();
   insertLines(text, page.line.selectionStart, page.line.selectionEnd);
 });
@@ -164,7 +165,6 @@ page.line.addEventListener('paste', (event) => {
 // handed over. Engines tell of the line end in different places: Chromium
 // in beforeinput and at the composition's end, WebKit only at the end,
 // Firefox in the input event (and no beforeinput for a script's text).
-const hasLineEnd = (text) => typeof text === 'string' && /[\r\n]/.test(text);
 let committing = null; // the text with a line end that the field is taking in
 let composing = false; // a composition whose text is not handed over yet
 function commit(text) {

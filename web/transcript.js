@@ -54,11 +54,12 @@ class Transcript {
     this.words = this.words.slice(over - fromEchoes);
   }
 
-  // Shows what was echoed and written since the last time.
+  // Shows what was echoed and written since the last time, and says
+  // whether there was any.
   show() {
     let echoes = this.echoes;
     let words = this.words;
-    if (echoes === '' && words === '') return;
+    if (echoes === '' && words === '') return false;
     this.echoes = this.words = '';
     const document = this.element.ownerDocument;
     const open = this.element.lastChild;
@@ -79,6 +80,7 @@ class Transcript {
       this.count(piece.textContent, 1);
     }
     this.forget();
+    return true;
   }
 
   // The end of `text` that holds no more than the kept line ends, found
