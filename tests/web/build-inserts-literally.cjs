@@ -9,6 +9,12 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
+// It takes no words.
+if (process.argv.length > 2) {
+  console.error('usage: node tests/web/build-inserts-literally.cjs');
+  process.exit(2);
+}
+
 const web = path.join(__dirname, '..', '..', 'web');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'questionnaire-build-'));
 try {

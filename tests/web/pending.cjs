@@ -5,6 +5,12 @@
 const assert = require('node:assert/strict');
 const { load, runTable } = require('./parts.cjs');
 
+// It takes no words.
+if (process.argv.length > 2) {
+  console.error('usage: node tests/web/pending.cjs');
+  process.exit(2);
+}
+
 const { Pending } = load(['pending.js'], ['Pending']);
 const ctrlZ = '\x1a';
 

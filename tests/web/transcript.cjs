@@ -4,6 +4,12 @@
 const assert = require('node:assert/strict');
 const { load, fakeElement, runTable } = require('./parts.cjs');
 
+// It takes no words.
+if (process.argv.length > 2) {
+  console.error('usage: node tests/web/transcript.cjs');
+  process.exit(2);
+}
+
 const { Transcript } = load(['transcript.js'], ['Transcript']);
 const bytes = (text) => new TextEncoder().encode(text);
 const x = (count) => 'x'.repeat(count);
