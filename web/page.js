@@ -272,10 +272,31 @@ function start(program) {
   begin(program);
 }
 
+// A policy that refuses the module (one a server or a browser adds) is
+// told as such: the engines throw a CompileError for it, as for a corrupt
+// module, and tell of the policy in an event that may come before or
+// after the error.
+const refusedWords = 'The program was refused by a security policy that forbids compiling WebAssembly.';
+let refused = false;
+let unreadable = false;
+document.addEventListener('securitypolicyviolation', (event) => {
+  if (event.blockedURI !== 'wasm-eval' && !/wasm/.test(event.sample || '')) return;
+  refused = true;
+  if (unreadable) showProblem(refusedWords);
+});
 function failed(error) {
-  if (error instanceof WebAssembly.CompileError) showProblem(`The program could not be read: ${error.message}`);
-  else if (error.message.startsWith('The program')) showProblem(error.message);
+  if (error instanceof WebAssembly.CompileError) {
+    unreadable = true;
+    showProblem(refused ? refusedWords : `The program could not be read: ${error.message}`);
+  } else if (error.message.startsWith('The program')) showProblem(error.message);
   else showProblem(`The program could not start: ${error.message}`);
+}
+
+// Served, the page keeps its files for use offline; where the engine has
+// no worker, or the page is not served over http(s), it works as before.
+function keepForOffline() {
+  if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+  navigator.serviceWorker.register('worker.js').catch(() => {});
 }
 
 if (typeof WebAssembly !== 'object') {
@@ -287,5 +308,6 @@ if (typeof WebAssembly !== 'object') {
     failed(error);
   }
 } else {
+  keepForOffline();
   fetchedModule().then(start).catch(failed);
 }

@@ -32,6 +32,7 @@ try {
     path.join(copy, 'build.cjs'),
     path.join(work, 'module.wasm'),
     path.join(work, 'LICENSE'),
+    '1.0.0',
     path.join(work, 'folder'),
     single,
   ]);
