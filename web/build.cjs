@@ -20,7 +20,7 @@ const [modulePath, licensePath, version, folder, single] = process.argv.slice(2)
 const read = (file) => fs.readFileSync(file, 'utf8');
 const own = (name) => read(path.join(__dirname, name));
 const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-const digest = (text, algorithm = 'sha256') => crypto.createHash(algorithm).update(text).digest('base64');
+const digest = (text) => crypto.createHash('sha256').update(text).digest('base64');
 
 // The script's parts, each after those it uses, joined in one closure:
 // the page has one script, and none of its names reach the window.
@@ -86,7 +86,11 @@ served['index.html'] = page({
   head: [
     policy({
       ...closed,
-      'script-src': `'sha256-${digest(script)}' 'wasm-unsafe-eval'`,
+      // Its own files by origin, not by hash: a hash holds an outside
+      // script only with an integrity check, which Chromium cannot make
+      // on a page opened from disk, and there the page must say why it
+      // cannot run.
+      'script-src': "'self' 'wasm-unsafe-eval'",
       'style-src': "'self'",
       'img-src': "'self'",
       'connect-src': "'self'",
@@ -97,8 +101,8 @@ served['index.html'] = page({
     '<link rel="icon" href="icon.svg" type="image/svg+xml">',
     '<link rel="manifest" href="manifest.webmanifest">',
   ].join('\n'),
-  styles: `<link rel="stylesheet" href="page.css" integrity="sha384-${digest(styles, 'sha384')}">`,
-  scripts: `<script src="questionnaire.js" integrity="sha256-${digest(script)}"></script>`,
+  styles: '<link rel="stylesheet" href="page.css">',
+  scripts: '<script src="questionnaire.js"></script>',
   licence,
   version: escapeHtml(version),
 });

@@ -28,6 +28,7 @@ const record = {
   runs: 0,
   overlongReads: 0,
   firstOutputAt: null,
+  violations: [], // what the page's policy refused, as directive and what it blocked
   transcript: () => page.transcript.textContent,
 };
 window.questionnaire = record;
@@ -272,23 +273,25 @@ function start(program) {
   begin(program);
 }
 
-// A policy that refuses the module (one a server or a browser adds) is
-// told as such: the engines throw a CompileError for it, as for a corrupt
-// module, and tell of the policy in an event that may come before or
-// after the error.
-const refusedWords = 'The program was refused by a security policy that forbids compiling WebAssembly.';
-let refused = false;
-let unreadable = false;
-document.addEventListener('securitypolicyviolation', (event) => {
-  if (event.blockedURI !== 'wasm-eval' && !/wasm/.test(event.sample || '')) return;
-  refused = true;
-  if (unreadable) showProblem(refusedWords);
-});
+// What the page's policy refused, for the tests.
+document.addEventListener('securitypolicyviolation', (event) =>
+  record.violations.push(`${event.effectiveDirective} ${event.blockedURI}`),
+);
+// An engine that will not make even an empty module is held by a policy
+// (one a server or the browser adds): the program's bytes are not at fault.
+function refusesWebAssembly() {
+  try {
+    new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0])));
+    return false;
+  } catch {
+    return true;
+  }
+}
 function failed(error) {
-  if (error instanceof WebAssembly.CompileError) {
-    unreadable = true;
-    showProblem(refused ? refusedWords : `The program could not be read: ${error.message}`);
-  } else if (error.message.startsWith('The program')) showProblem(error.message);
+  if (error instanceof WebAssembly.CompileError && refusesWebAssembly())
+    showProblem('The program was refused by a security policy that forbids compiling WebAssembly.');
+  else if (error instanceof WebAssembly.CompileError) showProblem(`The program could not be read: ${error.message}`);
+  else if (error.message.startsWith('The program')) showProblem(error.message);
   else showProblem(`The program could not start: ${error.message}`);
 }
 

@@ -3,11 +3,12 @@
 // through puppeteer-core, and WebKitGTK's MiniBrowser through its
 // WebKitWebDriver under Xvfb, spoken to over WebDriver's HTTP protocol.
 //
-//   const browser = await launch('chromium' | 'firefox' | 'webkit'[, desktop]);
+//   const browser = await launch('chromium' | 'firefox' | 'webkit'[, desktop[, firefoxPrefs]]);
 //   const page = await browser.newPage({ width, height, touch });
 //   await page.goto(url); await page.evaluate(fn, ...args);
 //   await page.type('12'); await page.press('Control+d'); await page.tap('#stop');
 //   await page.resize(width, height); await page.screenshot(file);
+//   await page.emulate(mediaFeatures); await page.offline(true);
 //   page.problems; await browser.close();
 //
 // Where an engine is, is found along PATH, or taken from
@@ -71,7 +72,9 @@ function programs(engine) {
 // With `desktop`, the environment of a desktop session with its
 // accessibility bus, the browser has a window there and tells the screen
 // reader what its pages hold.
-async function launchPuppeteer(engine, desktop) {
+// Firefox's preferences, `prefs`, stand where its protocol sets no media
+// feature: the colour scheme and forced colours.
+async function launchPuppeteer(engine, desktop, prefs) {
   const puppeteer = require('puppeteer-core');
   const [executablePath] = programs(engine);
   const shown = desktop ? { headless: false, env: { ...process.env, ...desktop, GNOME_ACCESSIBILITY: '1' } } : {};
@@ -93,7 +96,13 @@ async function launchPuppeteer(engine, desktop) {
             '--disable-sync',
           ],
         })
-      : await puppeteer.launch({ browser: 'firefox', executablePath, headless: true, ...shown });
+      : await puppeteer.launch({
+          browser: 'firefox',
+          executablePath,
+          headless: true,
+          extraPrefsFirefox: prefs,
+          ...shown,
+        });
   return {
     engine,
     version: await browser.version(),
@@ -157,6 +166,37 @@ async function launchPuppeteer(engine, desktop) {
                   (node.role === 'StaticText' ? node.name : '') + (node.children || []).map(text).join('');
                 const log = find(tree);
                 return log ? text(log) : null;
+              }
+            : null,
+        // The reader's colour scheme, forced colours and the like, where
+        // the engine's protocol can set them: false where it cannot.
+        // Chromium's protocol takes any feature, puppeteer only some.
+        emulate:
+          engine === 'chromium'
+            ? async (features) => {
+                const cdp = await page.createCDPSession();
+                await cdp.send('Emulation.setEmulatedMedia', { features });
+                return true;
+              }
+            : (features) =>
+                page.emulateMediaFeatures(features).then(
+                  () => true,
+                  () => false,
+                ),
+        // The network cut, or given back, where the protocol can: false where it cannot.
+        offline: (cut) =>
+          page.setOfflineMode(cut).then(
+            () => true,
+            () => false,
+          ),
+        // Chromium's own check of whether the page installs as an app.
+        installabilityErrors:
+          engine === 'chromium'
+            ? async () => {
+                const cdp = await page.createCDPSession();
+                const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+                await cdp.detach();
+                return installabilityErrors.map((error) => error.errorId);
               }
             : null,
         close: () => page.close(),
@@ -396,6 +436,9 @@ async function launchWebKit() {
         },
         imeCompose: null,
         accessibleLog: null,
+        emulate: async () => false,
+        offline: async () => false,
+        installabilityErrors: null,
         async close() {
           await call('POST', `${at}/url`, { url: 'about:blank' });
           if (framing) fs.rmSync(framing, { recursive: true, force: true });
@@ -410,12 +453,12 @@ async function launchWebKit() {
   };
 }
 
-async function launch(engine, desktop = null) {
+async function launch(engine, desktop = null, firefoxPrefs = {}) {
   if (engine === 'webkit') {
     if (desktop) throw new Error('webkit is not tried with a screen reader');
     return launchWebKit();
   }
-  return launchPuppeteer(engine, desktop);
+  return launchPuppeteer(engine, desktop, firefoxPrefs);
 }
 
 module.exports = { launch, programs, sleep };

@@ -18,6 +18,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { launch, programs, sleep } = require('./browsers.cjs');
 const { typeNative } = require('./native.cjs');
+const { waitFor, started, endedRun, axeCheck } = require('./checks.cjs');
 
 // Its words are names and paths (a lone - for no WEB_FOLDER); any other
 // that starts with '-' is an option it does not take.
@@ -297,14 +298,6 @@ async function step(page, what) {
   return page.evaluate(imeInPage, what.ime);
 }
 
-async function waitFor(page, test, what, timeout = 10000) {
-  for (const deadline = Date.now() + timeout; Date.now() < deadline; await sleep(25)) {
-    if (await page.evaluate(test).catch(() => false)) return;
-  }
-  throw new Error(`waited ${timeout / 1000} s for ${what}`);
-}
-const started = () => window.questionnaire && window.questionnaire.output.length > 0;
-const endedRun = () => window.questionnaire && window.questionnaire.status !== null;
 const state = () => ({
   output: window.questionnaire.output,
   overlongReads: window.questionnaire.overlongReads,
@@ -451,25 +444,6 @@ async function afterTheRun(page, got) {
 }
 
 // ---- the checks beside the table ----
-
-async function axeCheck(page) {
-  const source = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-  await page.evaluate((text) => {
-    if (!window.axe) (0, eval)(text);
-  }, source);
-  return page.evaluate(async () => {
-    const result = await window.axe.run(document, {
-      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa'] },
-      resultTypes: ['violations'],
-    });
-    return {
-      violations: result.violations.map(
-        (v) => `${v.id} (${v.impact}): ${v.help}, at ${v.nodes.map((n) => n.target).join(' ')}`,
-      ),
-      passes: result.passes.length,
-    };
-  });
-}
 
 async function accessibility(browser, url) {
   const page = await browser.newPage({ width: 1280, height: 800 });
