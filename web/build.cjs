@@ -39,6 +39,9 @@ const iconSvg = icon.svg();
 // it as a pattern, and a later pass would fill a slot's words in a part.
 const template = own('index.html');
 const description = /<meta name="description" content="([^"]*)">/.exec(template)[1];
+// With scripts off, the page's own style hides the console and the status
+// line, so that they are laid out from the first paint when scripts run.
+const noScriptStyle = `'sha256-${digest(/<noscript><style>([^<]*)<\/style><\/noscript>/.exec(template)[1])}'`;
 const slotNames = ['head', 'styles', 'scripts', 'licence', 'version'];
 for (const name of slotNames)
   if (template.split(`<!-- ${name} -->`).length !== 2) throw new Error(`index.html has not one <!-- ${name} -->`);
@@ -91,7 +94,7 @@ served['index.html'] = page({
       // on a page opened from disk, and there the page must say why it
       // cannot run.
       'script-src': "'self' 'wasm-unsafe-eval'",
-      'style-src': "'self'",
+      'style-src': `'self' ${noScriptStyle}`,
       'img-src': "'self'",
       'connect-src': "'self'",
       'manifest-src': "'self'",
@@ -133,7 +136,7 @@ fs.writeFileSync(
       policy({
         ...closed,
         'script-src': `'sha256-${digest(inlineScript)}' 'wasm-unsafe-eval'`,
-        'style-src': `'sha256-${digest(inlineStyles)}'`,
+        'style-src': `'sha256-${digest(inlineStyles)}' ${noScriptStyle}`,
         'img-src': 'data:',
       }),
       themeColour,

@@ -32,10 +32,6 @@ const record = {
   transcript: () => page.transcript.textContent,
 };
 window.questionnaire = record;
-// The console and the status line are hidden until a script runs: with
-// scripts off, the page shows its notice and its text alone.
-page.console.hidden = false;
-page.status.hidden = false;
 
 function showProblem(text) {
   page.problem.textContent = text;

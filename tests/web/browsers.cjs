@@ -5,7 +5,7 @@
 //
 //   const browser = await launch('chromium' | 'firefox' | 'webkit'[, desktop[, firefoxPrefs]]);
 //   const page = await browser.newPage({ width, height, touch });
-//   await page.goto(url); await page.evaluate(fn, ...args);
+//   await page.goto(url); await page.evaluate(fn, ...args); await page.addScript(text);
 //   await page.type('12'); await page.press('Control+d'); await page.tap('#stop');
 //   await page.resize(width, height); await page.screenshot(file);
 //   await page.emulate(mediaFeatures); await page.offline(true);
@@ -129,6 +129,9 @@ async function launchPuppeteer(engine, desktop, prefs) {
         problems,
         goto: (url) => page.goto(url),
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+        // A script's text run in the page, as the driver runs its own,
+        // past the page's policy, which refuses eval.
+        addScript: (source) => page.evaluate(source),
         type: (text) => page.keyboard.type(text),
         async press(name) {
           const [modifier, key] = name.includes('+') ? name.split('+') : [null, name];
@@ -374,6 +377,7 @@ async function launchWebKit() {
           throw new Error(`the frame did not load ${url}`);
         },
         evaluate: (fn, ...args) => call('POST', `${at}/execute/sync`, script(fn, args)),
+        addScript: (source) => call('POST', `${at}/execute/sync`, { script: source, args: [] }),
         type: (text) =>
           keys(
             [...text].flatMap((c) => [

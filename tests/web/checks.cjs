@@ -16,9 +16,7 @@ const endedRun = () => window.questionnaire && window.questionnaire.status !== n
 
 async function axeCheck(page) {
   const source = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-  await page.evaluate((text) => {
-    if (!window.axe) (0, eval)(text);
-  }, source);
+  if (!(await page.evaluate(() => Boolean(window.axe)))) await page.addScript(source);
   return page.evaluate(async () => {
     const result = await window.axe.run(document, {
       runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa'] },

@@ -226,6 +226,14 @@ async function policies(browser) {
 // axe-core at the end of a run in each scheme the engine can be set to,
 // with a screenshot of each at a phone's size. Firefox's protocol sets no
 // media feature: a browser of its own, with the preference that does.
+// WCAG's relative luminance of a computed colour, rgb(r, g, b).
+const luminance = (colour) => {
+  const [r, g, b] = colour
+    .match(/[\d.]+/g)
+    .slice(0, 3)
+    .map((c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4));
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+};
 const wantedSchemes = [
   [
     'light',
@@ -253,6 +261,8 @@ async function schemes(browser) {
       `(${feature.name}: ${feature.value})`,
     );
     if (!seen[0]) found.push(`the page does not see ${feature.name}: ${feature.value}`);
+    if (scheme !== 'forced colours' && luminance(seen[1]) > 0.5 !== (scheme === 'light'))
+      found.push(`the page's ground is ${seen[1]} in the ${scheme} scheme`);
     found.push(...(await axeCheck(page)).violations);
     const file = path.join(outputFolder, `${engine}-${scheme.replace(' ', '-')}-390x844.png`);
     await page.screenshot(file);
