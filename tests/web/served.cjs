@@ -141,11 +141,11 @@ async function offlineAndUpdate(browser) {
   }
   server.down = true;
   const cut = await page.offline(true);
-  await page.goto(url);
-  rows.push([
-    `offline (${cut ? "the engine's own, and " : ''}no server): the standard run`,
-    ranThrough(await standardRun(page)),
-  ]);
+  const offline = await page.goto(url).then(
+    async () => ranThrough(await standardRun(page)),
+    (error) => [`the reload failed: ${error.message.split('\n')[0]}`],
+  );
+  rows.push([`offline (${cut ? "the engine's own, and " : ''}no server): the standard run`, offline]);
   await page.offline(false);
   server.down = false;
 
