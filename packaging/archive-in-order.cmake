@@ -4,8 +4,9 @@
 # lists them, which differs between file systems; and a folder entry
 # would reset a folder already there (bin, share) when a tar run as root
 # unpacks into a prefix. A zip stores local times, so it is written in
-# UTC.
+# UTC. Its entries are root's, whoever packs (archive-owner.cmake).
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/archive-owner.cmake)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(package MATCHES "\\.tar\\.gz$")
     set(mode cfz)
@@ -32,7 +33,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   endif()
   list(JOIN entries "\n" listing)
   file(WRITE "${package}.entries" "${listing}\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar ${mode} "${package}.new"
+  execute_process(COMMAND ${questionnaire_as_root} ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar ${mode} "${package}.new"
                           --format=${format} "--files-from=${package}.entries"
                   WORKING_DIRECTORY "${base}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -1,8 +1,10 @@
 # Zips the served page for any static web host:
 #   cmake -DFOLDER=build-wasi/web -DNAME=questionnaire-<version>-web -DZIP=<file> -P zip-folder.cmake
 # The zip holds one folder, NAME, with the page's files in name order and
-# no folder entries, written in UTC, as the release's other zips are.
+# no folder entries, written in UTC and owned by root, as the release's
+# other zips are.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../packaging/archive-owner.cmake)
 foreach(variable FOLDER NAME ZIP)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "usage: cmake -DFOLDER=... -DNAME=... -DZIP=... -P zip-folder.cmake")
@@ -18,7 +20,7 @@ if(NOT entries)
 endif()
 list(JOIN entries "\n" listing)
 file(WRITE "${stage}.entries" "${listing}\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar cf "${ZIP}.new" --format=zip
+execute_process(COMMAND ${questionnaire_as_root} ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar cf "${ZIP}.new" --format=zip
                         "--files-from=${stage}.entries"
                 WORKING_DIRECTORY "${stage}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
