@@ -4,9 +4,9 @@
 # lists them, which differs between file systems; and a folder entry
 # would reset a folder already there (bin, share) when a tar run as root
 # unpacks into a prefix. A zip stores local times, so it is written in
-# UTC. Its entries are root's, whoever packs (archive-owner.cmake).
+# UTC. Its entries are root's, whoever packs (archive-in-name-order.cmake).
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/archive-owner.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/archive-in-name-order.cmake)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(package MATCHES "\\.tar\\.gz$")
     set(mode cfz)
@@ -26,19 +26,5 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     set(base "${CPACK_TEMPORARY_DIRECTORY}")
     set(pattern "*")
   endif()
-  # GLOB_RECURSE lists files and links, not folders, sorted byte by byte.
-  file(GLOB_RECURSE entries LIST_DIRECTORIES false RELATIVE "${base}" "${base}/${pattern}")
-  if(NOT entries)
-    message(FATAL_ERROR "${package}: no staged files under ${base}/${pattern}")
-  endif()
-  list(JOIN entries "\n" listing)
-  file(WRITE "${package}.entries" "${listing}\n")
-  execute_process(COMMAND ${questionnaire_as_root} ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar ${mode} "${package}.new"
-                          --format=${format} "--files-from=${package}.entries"
-                  WORKING_DIRECTORY "${base}" RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${package}: writing it again in name order failed (${status})")
-  endif()
-  file(RENAME "${package}.new" "${package}")
-  file(REMOVE "${package}.entries")
+  questionnaire_archive_in_name_order("${package}" "${base}" "${pattern}" ${mode} ${format})
 endforeach()
