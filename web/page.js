@@ -42,9 +42,8 @@ function showProblem(text) {
 
 const transcript = new Transcript(page.transcript);
 let scrolling = false;
-// Shows what is new, if anything, and scrolls to the end once a frame, as measuring the
-// transcript lays it out. The field has a label and no description: a
-// description that changed with each question was said again each time.
+// Shows what is new, if anything, and scrolls to the end once a frame, as
+// measuring the transcript lays it out.
 function show() {
   if (!transcript.show()) return;
   if (!over) keepInView();

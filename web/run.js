@@ -64,9 +64,9 @@ class Run {
           size = view.getUint32(list + 8 * i + 4, true);
         }
         const taken = this.pending.copyTo(this.bytes, at, size);
-        let crossed = taken > size;
-        for (let i = at; i < at + taken - 1 && !crossed; i += 1) crossed = this.bytes[i] === lineEnd;
-        if (crossed) this.page.overlong();
+        // copyTo gives no more than asked: a read is overlong when a line
+        // end stands before its last byte.
+        if (this.bytes.subarray(at, at + taken - 1).includes(lineEnd)) this.page.overlong();
         view.setUint32(delivered, taken, true);
         return 0;
       },
