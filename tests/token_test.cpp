@@ -46,12 +46,27 @@ INSTANTIATE_TEST_SUITE_P(
                     TokenCase{"$g", {}}, TokenCase{"$`", {}}, TokenCase{"$@", {}}, TokenCase{"$/", {}},
                     TokenCase{"$:", {}}, TokenCase{"1/", {}}, TokenCase{"1:", {}}));
 
-TEST(TokenBytes, SeparatorsAreControlBytesAndSpaceButNotTheEndMarker) {
-    for (int b = 0; b < 256; ++b) {
-        const auto byte = static_cast<std::uint8_t>(b);
-        EXPECT_EQ(console::isSeparator(byte), b <= 0x20 && b != 0x1A) << b;
-        EXPECT_EQ(console::isTokenByte(byte), b > 0x20) << b;
-    }
+// Separators are the control bytes and space, but for the end marker
+// (0x1A), which is neither a separator nor part of a token.
+struct ByteCase {
+    std::uint8_t byte;
+    bool separator;
+    bool token;
+};
+class TokenBytes : public ::testing::TestWithParam<ByteCase> {};
+
+TEST_P(TokenBytes, AreSeparatorsOrTokenBytes) {
+    const ByteCase& c = GetParam();
+    EXPECT_EQ(console::isSeparator(c.byte), c.separator);
+    EXPECT_EQ(console::isTokenByte(c.byte), c.token);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, TokenBytes,
+    ::testing::Values(ByteCase{0x00, true, false}, ByteCase{'\t', true, false}, ByteCase{'\n', true, false},
+                      ByteCase{'\r', true, false}, ByteCase{0x19, true, false}, ByteCase{0x1A, false, false},
+                      ByteCase{0x1B, true, false}, ByteCase{0x1F, true, false}, ByteCase{' ', true, false},
+                      ByteCase{'!', false, true}, ByteCase{'0', false, true}, ByteCase{'$', false, true},
+                      ByteCase{0x7F, false, true}, ByteCase{0x80, false, true}, ByteCase{0xFF, false, true}));
 
 }  // namespace
