@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string_view>
+
+#include "dialogue_cases.h"
 
 namespace {
 
@@ -98,24 +101,14 @@ TEST(Classification, CountsOverAllInRangeAnswers) {
     EXPECT_EQ(counts, expected);
 }
 
-TEST(VerdictText, LengthsAndEdges) {
-    const std::map<Verdict, std::size_t> lengths = {
-        {Verdict::Mormonism, 44},
-        {Verdict::JudaismIslam, 51},
-        {Verdict::UnidentifiedHistorical, 110},
-        {Verdict::Buddhism, 87},
-        {Verdict::Bahai, 40},
-        {Verdict::LiberalismNewAge, 95},
-        {Verdict::UnidentifiedIrrational, 77},
-        {Verdict::RomanCatholicism, 67},
-        {Verdict::Existential, 89},
-        {Verdict::BiblicalChristian, 92},
-        {Verdict::UnidentifiedChristian, 77},
-    };
-    for (const auto& [verdict, length] : lengths) EXPECT_EQ(questionnaire::verdictText(verdict).size(), length);
-    EXPECT_EQ(questionnaire::verdictText(Verdict::UnidentifiedChristian),
-              " * * * Unidentified, and probably doubtful, Christian theological position . ");
-    EXPECT_EQ(questionnaire::verdictText(Verdict::Mormonism), "Mormonism fails for want of objective proof.");
+// Each verdict's text is the one the tests hold, byte for byte: a change
+// names the verdict it is in.
+TEST(VerdictText, EachIsTheTestsOwn) {
+    ASSERT_EQ(dialogue_cases::verdicts.size(), questionnaire::verdictCount);
+    for (std::size_t i = 0; i < questionnaire::verdictCount; ++i)
+        EXPECT_EQ(questionnaire::verdictText(static_cast<Verdict>(i)),
+                  std::string_view(dialogue_cases::verdicts[i].text))
+            << dialogue_cases::verdicts[i].name;
 }
 
 }  // namespace

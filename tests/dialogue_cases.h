@@ -4,7 +4,9 @@
 // write. Shared by the in-process dialogue tests and by the tests that start
 // the built executable, on any platform.
 
+#include <cstring>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,18 +18,42 @@ inline const std::string prompt3 = "The religion has a view of miracle; express 
 inline const std::string prompt4 = "The religion has a view of death and resurrection; express it as 1, 2, or 3:0\r\n";
 inline const std::string prompts = prompt1 + prompt2 + prompt3 + prompt4;
 
+// The eleven verdicts' texts, each with its name, in the order of
+// questionnaire::Verdict: the one copy the tests hold.
+struct VerdictText {
+    const char* name;
+    const char* text;
+};
+inline const std::vector<VerdictText> verdicts = {
+    {"Mormonism", "Mormonism fails for want of objective proof."},
+    {"JudaismIslam", "Judaism and Islam fail for want of objective proof."},
+    {"UnidentifiedHistorical",
+     "*** Unidentified non-Christian religious position having historical focus but no adequate proof of its claims."},
+    {"Buddhism", "Buddhism, whether Hinayana or Mahayana, fails for lack of adequate proof of its claims."},
+    {"Bahai", "Bahai fails for lack of objective proof."},
+    {"LiberalismNewAge",
+     "Religious liberalism, scientific rationalism, and the New Age fail for want of objective proof."},
+    {"UnidentifiedIrrational", "*** Unidentified non-Christian religious position of an irrational character."},
+    {"RomanCatholicism", "Roman Catholicism provides a less than adequate Christian theology."},
+    {"Existential", "Existential varieties of Christianity neglect its essential character as objective truth."},
+    {"BiblicalChristian",
+     "This is the true, biblical Christian faith, objectively established by Jesus Christ Himself."},
+    {"UnidentifiedChristian", " * * * Unidentified, and probably doubtful, Christian theological position . "},
+};
+inline std::string verdict(const char* name) {
+    for (const VerdictText& v : verdicts)
+        if (std::strcmp(v.name, name) == 0) return v.text;
+    throw std::invalid_argument(name);
+}
+
 // What follows the verdict's text on its line, written by a write of its own.
 inline const std::string closing = "  Hit return key to end programme.\r\n";
 inline std::string verdictLine(const std::string& text) { return text + closing; }
 
-inline const std::string biblical =
-    verdictLine("This is the true, biblical Christian faith, objectively established by Jesus Christ Himself.");
-inline const std::string historical = verdictLine(
-    "*** Unidentified non-Christian religious position having historical focus but no adequate proof of its claims.");
-inline const std::string irrational =
-    verdictLine("*** Unidentified non-Christian religious position of an irrational character.");
-inline const std::string christian =
-    verdictLine(" * * * Unidentified, and probably doubtful, Christian theological position . ");
+inline const std::string biblical = verdictLine(verdict("BiblicalChristian"));
+inline const std::string historical = verdictLine(verdict("UnidentifiedHistorical"));
+inline const std::string irrational = verdictLine(verdict("UnidentifiedIrrational"));
+inline const std::string christian = verdictLine(verdict("UnidentifiedChristian"));
 
 struct Case {
     const char* name;
@@ -49,21 +75,16 @@ inline const std::vector<Case> cases = {
     {"BadFirstAnswer", "2147483648\n1\n1\n1\n\n", prompt1, true},
     // Each answer is 1 only in its low 16 bits: kept whole or saturated, none would be.
     {"SixteenBitAnswers", "65537\n$10001\n-65535\n2\n\n", prompts + biblical, true},
-    {"SixteenBitLiberalism", "2\n3\n4\n196611\n\n",
-     prompts + verdictLine("Religious liberalism, scientific rationalism, and the New Age fail for want of objective "
-                           "proof."),
-     true},
+    {"SixteenBitLiberalism", "2\n3\n4\n196611\n\n", prompts + verdictLine(verdict("LiberalismNewAge")), true},
     {"NulIsASeparator", std::string("\0", 1) + "1\n1\n1\n2\n\n", prompts + biblical, false},
     {"AllZeros", "0\n0\n0\n0\n\n", prompts + irrational, true},
-    {"Mormonism", "1\n1\n3\n1\nanything at all\n",
-     prompts + verdictLine("Mormonism fails for want of objective proof."), true},
+    {"Mormonism", "1\n1\n3\n1\nanything at all\n", prompts + verdictLine(verdict("Mormonism")), true},
     {"EndMarkerLine", "1\n1\n\x1a\n5\n", prompts + historical, false},
     {"EndMarkerAfterDigit", "1\n1\n1\x1a\n", prompts + historical, false},
     {"InputEndsAfterTwoAnswers", "2\n3\n", prompts + irrational, false},
     {"InputEndsAfterOnesAndOnes", "1\n1\n", prompts + historical, false},
     {"NoInputAtAll", "", prompts + irrational, false},
-    {"NoFinalLineEnd", "1\n1\n2\n1", prompts + verdictLine("Judaism and Islam fail for want of objective proof."),
-     false},
+    {"NoFinalLineEnd", "1\n1\n2\n1", prompts + verdictLine(verdict("JudaismIslam")), false},
 };
 
 inline std::vector<Case> terminalCases() {

@@ -34,8 +34,7 @@ TEST(DialogueRequests, StandardRunTakesOneReadAndSixWrites) {
     EXPECT_EQ(streams.readSizes.size(), 1U);
     ASSERT_EQ(streams.writes.size(), 6U);
     EXPECT_EQ(streams.writes[0], dialogue_cases::prompt1);
-    EXPECT_EQ(streams.writes[4],
-              "This is the true, biblical Christian faith, objectively established by Jesus Christ Himself.");
+    EXPECT_EQ(streams.writes[4], dialogue_cases::verdict("BiblicalChristian"));
     EXPECT_EQ(streams.writes[5], dialogue_cases::closing);
 }
 
