@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,10 +39,12 @@ inline const std::vector<VerdictText> verdicts = {
      "This is the true, biblical Christian faith, objectively established by Jesus Christ Himself."},
     {"UnidentifiedChristian", " * * * Unidentified, and probably doubtful, Christian theological position . "},
 };
+// A name that is no verdict's gives words that no output holds, which the
+// failing comparison then shows.
 inline std::string verdict(const char* name) {
     for (const VerdictText& v : verdicts)
         if (std::strcmp(v.name, name) == 0) return v.text;
-    throw std::invalid_argument(name);
+    return std::string("(no verdict is named ") + name + ")";
 }
 
 // What follows the verdict's text on its line, written by a write of its own.
