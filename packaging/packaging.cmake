@@ -122,6 +122,12 @@ endif()
 
 # The changelogs, the specfile and the PKGBUILD are plain files, which dch,
 # rpmbuild and makepkg read as they stand: each names this release.
+# cmake --build build --target machine-presets writes the machines'
+# presets anew from their table.
+add_custom_target(machine-presets
+  COMMAND ${CMAKE_COMMAND} -DOUT=${PROJECT_SOURCE_DIR}/cmake/machine-presets.json
+          -P ${PROJECT_SOURCE_DIR}/cmake/machine-presets.cmake
+  COMMENT "Writing cmake/machine-presets.json")
 if(QUESTIONNAIRE_TESTS AND NOT WIN32)
   add_test(NAME newest_release_everywhere
     COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/newest-release ${PROJECT_VERSION} ${QUESTIONNAIRE_RELEASE_DATE}
@@ -129,10 +135,14 @@ if(QUESTIONNAIRE_TESTS AND NOT WIN32)
             ${CMAKE_CURRENT_LIST_DIR}/arch/PKGBUILD)
   add_test(NAME pkgbuild_summary
     COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/summary-matches ${QUESTIONNAIRE_SUMMARY} ${CMAKE_CURRENT_LIST_DIR}/arch/PKGBUILD)
+  # The machines' presets are made from their table, and checked to be.
+  add_test(NAME machine_presets_are_current
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/is-current ${PROJECT_SOURCE_DIR}/cmake/machine-presets.json
+            machine-presets ${CMAKE_COMMAND} -DOUT=/dev/stdout -P ${PROJECT_SOURCE_DIR}/cmake/machine-presets.cmake)
   add_test(NAME machines_match_presets
     COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/machines-match-presets ${CMAKE_CURRENT_LIST_DIR}/machines
-            ${PROJECT_SOURCE_DIR}/CMakePresets.json ${PROJECT_SOURCE_DIR}/cmake/toolchains
-            ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec ${PROJECT_SOURCE_DIR}/.ci/run)
+            ${PROJECT_SOURCE_DIR}/cmake/toolchains ${CMAKE_CURRENT_LIST_DIR}/rpm/questionnaire.spec
+            ${PROJECT_SOURCE_DIR}/CMakePresets.json ${PROJECT_SOURCE_DIR}/cmake/machine-presets.json)
   add_test(NAME release_files_match_machines
     COMMAND ${PROJECT_SOURCE_DIR}/tests/docs/release-files-match-machines ${CMAKE_CURRENT_LIST_DIR}/machines
             ${PROJECT_SOURCE_DIR}/RELEASING.md)

@@ -4,7 +4,7 @@
 # project's root.
 
 # The preset whose binaryDir is a folder (build/ is default's,
-# build-NAME/ is NAME's), where CMakePresets.json has it.
+# build-NAME/ is NAME's), where CMakePresets.json or a file it includes has it.
 preset_of() {
   local name=${1%/} preset
   name=${name##*/}
@@ -13,7 +13,7 @@ preset_of() {
     build-*) preset=${name#build-} ;;
     *) return 1 ;;
   esac
-  grep -q "^ *\"name\": \"$preset\"" CMakePresets.json || return 1
+  cat CMakePresets.json cmake/*-presets.json | grep -q "^ *\"name\": \"$preset\"" || return 1
   echo "$preset"
 }
 
@@ -32,7 +32,7 @@ need_built() { # folder, then the files in it that must be executable
   if preset=$(preset_of "$folder"); then
     echo "$0: build it with: cmake --preset $preset && cmake --build --preset $preset" >&2
   else
-    echo "$0: no preset of CMakePresets.json builds $folder" >&2
+    echo "$0: no preset builds $folder" >&2
   fi
   exit 1
 }

@@ -8,13 +8,8 @@ if(NOT DEFINED cross_processor)
   message(FATAL_ERROR "linux-cross.cmake is shared by the Linux toolchain files and names no architecture: "
                       "give the file of an architecture, such as linux-aarch64.cmake")
 endif()
-# The other machines' uname, triplet and qemu, read by the columns' names.
-execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../../packaging/machine-columns --others uname triplet qemu
-                OUTPUT_VARIABLE machine_rows RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "packaging/machines cannot be read (packaging/machine-columns: ${status})")
-endif()
-string(REPLACE "\n" ";" machine_rows "${machine_rows}")
+include(${CMAKE_CURRENT_LIST_DIR}/../machines.cmake)
+machine_columns(machine_rows OTHERS uname triplet qemu)
 unset(cross_triplet)
 foreach(row IN LISTS machine_rows)
   string(REGEX MATCH "^([^ ]+) ([^ ]+) ([^ ]+)$" matched "${row}")

@@ -4,11 +4,10 @@
 # what it found and exits the script on a failure. Source it. The tools
 # whose words they read run in the C locale, where those words are English.
 
-expected_last_line='This is the true, biblical Christian faith, objectively established by Jesus Christ Himself.  Hit return key to end programme.'
 check_run() { # a command that runs the program
   local last
-  last=$(printf '1\n1\n1\n2\n\n' | "$@" | tail -n 1 | tr -d '\r')
-  [ "$last" = "$expected_last_line" ] || { echo "unexpected output from $*: $last"; exit 1; }
+  last=$(standard_run_last_line "$@")
+  [ "$last" = "$standard_last_line" ] || { echo "unexpected output from $*: $last"; exit 1; }
 }
 check_man() { # a manual page file
   need_tool man man-db
