@@ -21,7 +21,10 @@ module.exports = [
   },
   // The browser tests and the benchmark hand functions to the page.
   {
-    files: ['tests/web/run.cjs', 'tests/web/browsers.cjs', 'bench/*.cjs'],
+    files: [
+      'tests/web/{run,browsers,webkit,steps,table,other-runs,cannot-work,accessibility,phones}.cjs',
+      'bench/*.cjs',
+    ],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   // The page's script is made of parts that build.cjs joins in one

@@ -10,6 +10,7 @@
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { launch, sleep } = require('../tests/web/browsers.cjs');
+const { standardAnswers } = require('../tests/web/steps.cjs');
 
 // Its words are names and paths; one that starts with '-' is an option it does not take.
 if (process.argv.length !== 5 || process.argv.slice(2).some((word) => word.startsWith('-'))) {
@@ -34,7 +35,9 @@ async function waitFor(page, test) {
 // given `lineBytes`, one line of that many bytes after the first answer,
 // then the other answers.
 async function pasteRun(mebibytes, lineBytes) {
-  const text = lineBytes ? `1 ${'x'.repeat(lineBytes)}\n1\n1\n2\n\n` : '\n'.repeat(mebibytes << 20) + '1\n1\n1\n2\n\n';
+  const text = lineBytes
+    ? `1 ${'x'.repeat(lineBytes)}${standardAnswers.slice(1)}`
+    : '\n'.repeat(mebibytes << 20) + standardAnswers;
   const data = new DataTransfer();
   data.setData('text/plain', text);
   const init = { clipboardData: data, dataType: 'text/plain', data: text, bubbles: true, cancelable: true };

@@ -8,12 +8,13 @@
 // ENGINE is chromium or firefox.
 /* global document */
 'use strict';
-const { execFileSync, spawn } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { launch, programs, sleep } = require('./browsers.cjs');
+const { launch, programs } = require('./browsers.cjs');
+const { processGroups, firstLine, startXvfb, sleep } = require('./processes.cjs');
 
 if (process.argv.length !== 4 || process.argv.slice(2).some((word) => word.startsWith('-'))) {
   console.error('usage: node heard.cjs ENGINE SINGLE_HTML');
@@ -57,15 +58,9 @@ if (!fs.existsSync(single)) fail(`${single} is missing: build the page with the 
 
 const home = fs.mkdtempSync(path.join(os.tmpdir(), 'questionnaire-heard-'));
 const saidFile = path.join(home, 'said');
-const groups = [];
+const groups = processGroups();
 function end() {
-  for (const group of groups.reverse()) {
-    try {
-      process.kill(-group.pid, 'SIGKILL');
-    } catch {
-      // already gone
-    }
-  }
+  groups.end('SIGKILL');
   // speech-dispatcher leaves the group it was started in.
   const pidFile = path.join(home, 'runtime', 'speech-dispatcher', 'pid', 'speech-dispatcher.pid');
   try {
@@ -81,22 +76,6 @@ function end() {
   }
 }
 process.on('exit', end);
-
-const start = (program, args, env, stdio = ['ignore', 'ignore', 'ignore']) => {
-  const child = spawn(program, args, { detached: true, stdio, env });
-  groups.push(child);
-  return child;
-};
-// The first line a process writes on its descriptor `fd`.
-const firstLine = (child, fd, what) =>
-  new Promise((resolve, reject) => {
-    let text = '';
-    child.stdio[fd].on('data', (data) => {
-      text += data;
-      if (text.includes('\n')) resolve(text.slice(0, text.indexOf('\n')).trim());
-    });
-    child.on('exit', (code, signal) => reject(new Error(`${what} ended (${signal || code}) before it was ready`)));
-  });
 
 async function desktop() {
   const config = path.join(home, 'config');
@@ -118,13 +97,7 @@ async function desktop() {
   fs.writeFileSync(saidFile, '');
   const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: config, XDG_RUNTIME_DIR: runtime };
   delete env.DBUS_SESSION_BUS_ADDRESS;
-  const xvfb = start(tools.Xvfb, ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'], env, [
-    'ignore',
-    'ignore',
-    'ignore',
-    'pipe',
-  ]);
-  env.DISPLAY = `:${await firstLine(xvfb, 3, 'Xvfb')}`;
+  env.DISPLAY = await startXvfb(groups, tools.Xvfb, '1280x1024x24', env);
   // A bus that starts no service of its own accord: the browsers would
   // have it mount the document portal in the runtime folder.
   const busConfig = path.join(home, 'bus.conf');
@@ -135,14 +108,14 @@ async function desktop() {
       '<policy context="default"><allow send_destination="*" eavesdrop="true"/>' +
       '<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>\n',
   );
-  const bus = start(tools['dbus-daemon'], [`--config-file=${busConfig}`, '--nofork', '--print-address=1'], env, [
+  const bus = groups.start(tools['dbus-daemon'], [`--config-file=${busConfig}`, '--nofork', '--print-address=1'], env, [
     'ignore',
     'pipe',
     'ignore',
   ]);
   env.DBUS_SESSION_BUS_ADDRESS = await firstLine(bus, 1, 'dbus-daemon');
-  start(tools['at-spi-bus-launcher'], ['--launch-immediately'], env);
-  start(tools.orca, ['--replace'], env);
+  groups.start(tools['at-spi-bus-launcher'], ['--launch-immediately'], env);
+  groups.start(tools.orca, ['--replace'], env);
   // Orca says so once it speaks.
   for (const deadline = Date.now() + 30000; !fs.readFileSync(saidFile, 'utf8').includes('~'); await sleep(100)) {
     if (Date.now() > deadline) throw new Error(`Orca said nothing in 30 s (${home}/speech-dispatcher.log)`);

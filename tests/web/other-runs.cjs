@@ -1,0 +1,111 @@
+// A second run, and the runs that begin or end oddly: each must run the
+// standard answers to the native program's bytes and status.
+'use strict';
+const { waitFor, started, endedRun } = require('./checks.cjs');
+const { key, paste, enter, standard, standardAnswers, step, state, lines, statusWords } = require('./steps.cjs');
+
+const runningWords = 'The program is running: type your answers in the field below its words.';
+const desktop = { width: 1280, height: 800 };
+
+// The standard answers typed, to the native program's bytes and status 0.
+async function standardRun(page, standardOutput) {
+  const found = [];
+  for (const what of [...standard, enter]) await step(page, what);
+  await waitFor(page, endedRun, 'the end of the run');
+  const got = await page.evaluate(state);
+  if (got.output !== standardOutput) found.push(`output ${JSON.stringify(got.output)}`);
+  if (got.status !== 0 || got.words !== statusWords(0)) found.push(`status ${got.status}: ${got.words}`);
+  return found;
+}
+
+// "Run it again" tapped: a fresh run, with nothing of the last one left.
+async function again(page) {
+  await page.tap('#again');
+  await waitFor(page, () => window.questionnaire.output.length > 0, 'the next run');
+  const fresh = await page.evaluate(() => ({
+    ...window.questionnaire,
+    transcript: window.questionnaire.transcript(),
+    field: document.getElementById('line').value,
+    disabled: [...document.querySelectorAll('#line-form input, #line-form button')].some((e) => e.disabled),
+    words: document.getElementById('status').textContent,
+  }));
+  const found = [];
+  if (lines(fresh.transcript).length !== 1) found.push(`the next run began with ${JSON.stringify(fresh.transcript)}`);
+  if (fresh.field !== '') found.push(`the field still holds ${JSON.stringify(fresh.field)}`);
+  if (fresh.disabled) found.push('the field or a button is still off');
+  if (fresh.words !== runningWords) found.push(`the status line says: ${fresh.words}`);
+  return found;
+}
+
+// One case on a page of its own, opened with the driver's options: what
+// it found, an error among them. A driver that cannot open such a page
+// gives none, and the case says it was not tried, and why.
+async function onPage(browser, options, name, notTried, take) {
+  const page = await browser.newPage({ ...desktop, ...options });
+  if (!page) return [name, [], `not tried: ${notTried}`];
+  const found = [];
+  try {
+    await take(page, found);
+  } catch (error) {
+    found.push(error.message);
+  }
+  await page.close();
+  return [name, found];
+}
+
+async function otherRuns({ browser, server, forms, standardOutput }) {
+  const cases = [];
+  // Lines and text left over from a run reach nothing of the next.
+  cases.push(
+    await onPage(browser, {}, 'a second run, after lines left over', '', async (page, found) => {
+      await page.goto(forms['from disk']);
+      await waitFor(page, started, 'the first prompt');
+      const words = await page.evaluate(() => document.getElementById('status').textContent);
+      if (words !== runningWords) found.push(`while it runs, the status line says: ${words}`);
+      await page.evaluate(() => document.getElementById('line').focus());
+      await step(page, paste(`${standardAnswers}3\n3\nabc`));
+      await waitFor(page, endedRun, 'the end of the run');
+      found.push(...(await again(page)));
+      found.push(...(await standardRun(page, standardOutput)));
+    }),
+  );
+  // Ctrl+C before the module is there stops the run at its start, and
+  // only that run.
+  if (server) {
+    server.module = 'slow';
+    cases.push(
+      await onPage(browser, {}, 'Ctrl+C before the program is ready', '', async (page, found) => {
+        await page.goto(forms.served);
+        const loading = await page.evaluate(() => document.getElementById('status').textContent);
+        if (loading !== 'The program is loading.') found.push(`while it loads, the status line says: ${loading}`);
+        await page.evaluate(() => document.getElementById('line').focus());
+        await step(page, key('Control+c'));
+        await waitFor(page, endedRun, 'the end of the run');
+        const got = await page.evaluate(state);
+        if (got.status !== 130 || got.words !== statusWords(130)) found.push(`status ${got.status}: ${got.words}`);
+        if (got.output !== '') found.push(`it wrote ${JSON.stringify(got.output)}`);
+        found.push(...(await again(page)));
+        found.push(...(await standardRun(page, standardOutput)));
+      }),
+    );
+    server.module = 'there';
+  }
+  // Engines without Uint8Array.fromBase64 decode the module another way.
+  cases.push(
+    await onPage(
+      browser,
+      { noFromBase64: true },
+      'from disk, without Uint8Array.fromBase64',
+      'this driver runs no script before the page',
+      async (page, found) => {
+        await page.goto(forms['from disk']);
+        await waitFor(page, started, 'the first prompt');
+        await page.evaluate(() => document.getElementById('line').focus());
+        found.push(...(await standardRun(page, standardOutput)));
+      },
+    ),
+  );
+  return cases;
+}
+
+module.exports = { otherRuns };
