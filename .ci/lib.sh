@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034,SC2154 # its names are for, and job_dir from, the scripts that source it
 # What the project's shell scripts share. Each sources it first, by its
 # own place in the tree, so that it works from any folder:
 #   # shellcheck source=.ci/lib.sh

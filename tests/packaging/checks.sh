@@ -1,7 +1,8 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154 # the standard answers are .ci/lib.sh's
 # Checks of an installed or unpacked program and of its packages, shared by
-# tests/packaging/check and tests/packaging/check-release. Each one prints
-# what it found and exits the script on a failure. Source it. The tools
+# tests/packaging/check and the release's checkers (tests/packaging/release/).
+# Each one prints what it found and exits the script on a failure. Source
+# it after .ci/lib.sh. The tools
 # whose words they read run in the C locale, where those words are English.
 
 check_run() { # a command that runs the program
