@@ -8,8 +8,8 @@ include(CheckCXXCompilerFlag)
 add_compile_options(-fPIE)
 if(QUESTIONNAIRE_PORTABLE)
   # The same, with the C library linked in: no loader, no shared library.
-  # Where the C library has no start files for that (rcrt1.o: Debian 12's
-  # for armhf, riscv64, ppc64el and s390x), a plain static program.
+  # Where the C library has no start files for that (rcrt1.o, which
+  # Debian 12's lacks for several machines), a plain static program.
   include(CheckLinkerFlag)
   check_linker_flag(CXX -static-pie questionnaire_links_static_pie)
   if(questionnaire_links_static_pie)
