@@ -56,6 +56,10 @@ inline const std::string historical = verdictLine(verdict("UnidentifiedHistorica
 inline const std::string irrational = verdictLine(verdict("UnidentifiedIrrational"));
 inline const std::string christian = verdictLine(verdict("UnidentifiedChristian"));
 
+// The standard run's answers, which give the biblical Christian verdict,
+// and the return key that ends the run.
+inline const std::string standardAnswers = "1\n1\n1\n2\n\n";
+
 struct Case {
     const char* name;
     std::string input;
@@ -68,7 +72,7 @@ struct Case {
 inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 inline const std::vector<Case> cases = {
-    {"Standard", "1\n1\n1\n2\n\n", prompts + biblical, true},
+    {"Standard", standardAnswers, prompts + biblical, true},
     {"CrLfLines", "1\r\n1\r\n1\r\n2\r\n\r\n", prompts + biblical, false},
     {"SeveralTokensOnALine", "1 2 3 4\n1\n1\n2\n\n", prompts + biblical, true},
     {"BlankLinesArePassedOver", "\n   \n1\n\n1\n1\n \t\n2\n\n", prompts + biblical, true},
@@ -77,7 +81,7 @@ inline const std::vector<Case> cases = {
     // Each answer is 1 only in its low 16 bits: kept whole or saturated, none would be.
     {"SixteenBitAnswers", "65537\n$10001\n-65535\n2\n\n", prompts + biblical, true},
     {"SixteenBitLiberalism", "2\n3\n4\n196611\n\n", prompts + verdictLine(verdict("LiberalismNewAge")), true},
-    {"NulIsASeparator", std::string("\0", 1) + "1\n1\n1\n2\n\n", prompts + biblical, false},
+    {"NulIsASeparator", std::string("\0", 1) + standardAnswers, prompts + biblical, false},
     {"AllZeros", "0\n0\n0\n0\n\n", prompts + irrational, true},
     {"Mormonism", "1\n1\n3\n1\nanything at all\n", prompts + verdictLine(verdict("Mormonism")), true},
     {"EndMarkerLine", "1\n1\n\x1a\n5\n", prompts + historical, false},

@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Dialogue,
                          });
 
 TEST(DialogueRequests, StandardRunTakesOneReadAndSixWrites) {
-    ScriptedStreams streams("1\n1\n1\n2\n\n");
+    ScriptedStreams streams(dialogue_cases::standardAnswers);
     questionnaire::runQuestionnaire(streams);
     EXPECT_EQ(streams.readSizes.size(), 1U);
     ASSERT_EQ(streams.writes.size(), 6U);
@@ -49,7 +49,7 @@ TEST(DialogueRequests, EveryAnswerWaitsForItsOwnLine) {
 }
 
 TEST(DialogueRequests, FailedWriteSilencesTheRestWithStatusZero) {
-    ScriptedStreams streams("1\n1\n1\n2\n\n");
+    ScriptedStreams streams(dialogue_cases::standardAnswers);
     streams.failWriteNumber = 2;
     streams.failWriteCode = 32;
     EXPECT_EQ(questionnaire::runQuestionnaire(streams), 0);

@@ -114,7 +114,7 @@ TEST(NonBlockingStreams, OutputPipeNearlyFullAndReadLater) {
         writeAll(out[1], std::string_view(page).substr(0, filler - put));
     int in[2];
     ASSERT_EQ(pipe(in), 0);
-    writeAll(in[1], "1\n1\n1\n2\n\n");
+    writeAll(in[1], dialogue_cases::standardAnswers);
     close(in[1]);
     const int readEnd = out[0];
     ChildProcess child(in[0], out[1]);

@@ -105,7 +105,7 @@ TEST(Requests, ReadsAskForWholeBuffersAndEachWriteStatementIsOne) {
     ASSERT_GE(fd, 0);
     unlink(path);
     // The answers start after 300 blanks, so three requests reach them.
-    writeAll(fd, std::string(300, '\n') + "1\n1\n1\n2\n\n" + std::string(1000, 'x'));
+    writeAll(fd, std::string(300, '\n') + dialogue_cases::standardAnswers + std::string(1000, 'x'));
     lseek(fd, 0, SEEK_SET);
     const int offset = dup(fd);
     int out[2];
