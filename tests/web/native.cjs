@@ -3,7 +3,8 @@
 // wrapping undone, a string a line.
 //   const native = await typeNative(program, steps, { typeAhead });
 // A step is a string typed as it stands, { key }, or { paste }; typeAhead
-// starts the program a second after the steps are typed.
+// starts the program once every step is typed, however long a busy
+// machine takes to type them.
 'use strict';
 const { execFileSync, spawn } = require('node:child_process');
 const fs = require('node:fs');
@@ -86,7 +87,7 @@ async function typeNative(program, steps, { typeAhead = false } = {}) {
   const tmux = (...args) => execFileSync('tmux', ['-f', '/dev/null', '-S', path.join(dir, 'socket'), ...args]);
   // The program runs as the inner shell, which writes its own number
   // first; Ctrl+C ends the program, not the shell that keeps the screen.
-  const wait = typeAhead ? 'sleep 1; ' : '';
+  const wait = typeAhead ? 'while [ ! -e "$1/typed" ]; do sleep 0.05; done; ' : '';
   const script =
     `trap true INT; { sh -c '${wait}echo $$ > "$1/pid"; exec "$2"' sh "$1" "$0"; echo $? > "$1/status"; }` +
     ' | tee -i "$1/out"; exec sleep 600';
@@ -115,7 +116,11 @@ async function typeNative(program, steps, { typeAhead = false } = {}) {
       if (!pid || !handsOver) await sleep(50);
       else await settled(pid, before);
     }
-    if (typeAhead) await sleep(1500);
+    if (typeAhead) {
+      fs.writeFileSync(path.join(dir, 'typed'), '');
+      for (const deadline = Date.now() + 10000; !fs.existsSync(pidFile) && Date.now() < deadline;) await sleep(10);
+      await sleep(1500);
+    }
     await sleep(300);
     // The whole history, the lines the terminal wrapped joined again.
     const screen = tmux('capture-pane', '-p', '-J', '-S', '-').toString('latin1').split('\n');
