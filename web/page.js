@@ -70,6 +70,15 @@ function keepInView() {
   else if (up < 0) window.scrollBy(0, Math.max(up, down));
 }
 page.line.addEventListener('focus', keepInView);
+// The field takes the focus once the page has loaded, unless the reader
+// has put it elsewhere, so that what is typed reaches it. Not before: a
+// screen reader that met the focus while the page was still loading may
+// stay in its reading mode, where it takes the keys for its own.
+window.addEventListener('load', () =>
+  setTimeout(() => {
+    if (document.activeElement === document.body) page.line.focus({ preventScroll: true });
+  }, 0),
+);
 if (window.visualViewport)
   window.visualViewport.addEventListener('resize', () => {
     if (document.activeElement === page.line) keepInView();
