@@ -268,10 +268,18 @@ function start(program) {
     page.line.value = '';
     page.line.disabled = false;
     for (const button of page.buttons) button.disabled = false;
-    page.again.hidden = true;
+    // The field takes the focus, and the button goes a moment later, off
+    // until then: told that the focused button went before it heard of
+    // the field's focus, Orca stays in its browse mode, where it takes the
+    // keys typed for its own.
+    page.line.focus();
+    page.again.disabled = true;
+    setTimeout(() => {
+      page.again.hidden = true;
+      page.again.disabled = false;
+    }, 0);
     over = false;
     stopAtStart = false;
-    page.line.focus();
     begin(program);
   });
   begin(program);
