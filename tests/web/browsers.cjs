@@ -103,6 +103,8 @@ async function launchPuppeteer(engine, desktop, prefs) {
   return {
     engine,
     version: await browser.version(),
+    // Its process, whose windows a desktop session's tests find.
+    pid: browser.process() ? browser.process().pid : null,
     async newPage({ width, height, touch = false, noWebAssembly = false, noScript = false, noFromBase64 = false }) {
       const page = await browser.newPage();
       await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });

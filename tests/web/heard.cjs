@@ -1,12 +1,17 @@
 // The page as a screen reader says it: Orca, in a desktop session of the
 // test's own under Xvfb, follows a browser while rows of steps are typed
 // into the single-file page, and speech-dispatcher's generic module writes
-// each utterance to a file in place of a voice. After each step, what was
-// said must be what the step added to the transcript, each piece once,
-// and the status line once where it changed; nothing said before again.
+// each utterance to a file in place of a voice. The keys are typed as a
+// keyboard types them, through the X server (xdotool, with XTest), so that
+// Orca sees each one as a person's and may take it for its own. After each
+// step, what was said must be what the step added to the transcript, each
+// piece once, and the status line once where it changed, with nothing of
+// the run said before said again; what was typed must have reached the
+// program; and where the field has the focus, Orca must be in its focus
+// mode, where keys go to the page.
 //   node tests/web/heard.cjs ENGINE SINGLE_HTML
 // ENGINE is chromium or firefox.
-/* global document */
+/* global document, window */
 'use strict';
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -37,6 +42,8 @@ const needs = [
   ],
   ['orca', ['/usr/bin/orca'], 'orca'],
   ['sd_generic', ['/usr/lib/speech-dispatcher-modules/sd_generic'], 'speech-dispatcher'],
+  ['xdotool', ['/usr/bin/xdotool'], 'xdotool'],
+  ['unshare', ['/usr/bin/unshare'], 'util-linux'],
 ];
 const tools = {};
 const missing = [];
@@ -61,13 +68,8 @@ const saidFile = path.join(home, 'said');
 const groups = processGroups();
 function end() {
   groups.end('SIGKILL');
-  // speech-dispatcher leaves the group it was started in.
-  const pidFile = path.join(home, 'runtime', 'speech-dispatcher', 'pid', 'speech-dispatcher.pid');
-  try {
-    process.kill(Number(fs.readFileSync(pidFile, 'utf8')), 'SIGKILL');
-  } catch {
-    // not started, or gone
-  }
+  // Orca's process namespace, its speech-dispatcher with it, ends with
+  // its first process.
   try {
     fs.rmSync(home, { recursive: true, force: true });
   } catch (error) {
@@ -115,21 +117,29 @@ async function desktop() {
   ]);
   env.DBUS_SESSION_BUS_ADDRESS = await firstLine(bus, 1, 'dbus-daemon');
   groups.start(tools['at-spi-bus-launcher'], ['--launch-immediately'], env);
-  groups.start(tools.orca, ['--replace'], env);
-  // Orca says so once it speaks.
-  for (const deadline = Date.now() + 30000; !fs.readFileSync(saidFile, 'utf8').includes('~'); await sleep(100)) {
-    if (Date.now() > deadline) throw new Error(`Orca said nothing in 30 s (${home}/speech-dispatcher.log)`);
+  // Orca in a process namespace of its own, where it sees no other Orca
+  // to replace or be replaced by; its speech-dispatcher ends with it.
+  const apart = ['--pid', '--fork', '--mount-proc', '--kill-child'];
+  if (process.getuid() !== 0) apart.unshift('--user', '--map-root-user');
+  groups.start(tools.unshare, [...apart, tools.orca], env);
+  // Ready once it speaks, however long a loaded machine takes to start it.
+  const started = Date.now();
+  while (!fs.readFileSync(saidFile, 'utf8').includes('~')) {
+    if (Date.now() - started > 180000) throw new Error(`Orca said nothing in 180 s (${home}/speech-dispatcher.log)`);
+    await sleep(100);
   }
+  console.log(`Orca spoke ${((Date.now() - started) / 1000).toFixed(1)} s after it was started`);
   return env;
 }
 
 // ---- what was said ----
 
 let readTo = 0;
-// The utterances since the last call, once Orca has been quiet a while.
-async function saidSince() {
+// The utterances since the last call, once Orca has been quiet a while
+// (`still` ms, within 10 s).
+async function saidSince(still = 1500) {
   let size = fs.statSync(saidFile).size;
-  for (let quiet = 0, waited = 0; quiet < 1500 && waited < 10000; waited += 100) {
+  for (let quiet = 0, waited = 0; quiet < still && waited < 10000; waited += 100) {
     await sleep(100);
     const now = fs.statSync(saidFile).size;
     quiet = now === size ? quiet + 100 : 0;
@@ -148,12 +158,32 @@ async function saidSince() {
 const logName = 'What the program wrote, and your answers';
 const comparable = (text) => text.replace(logName, '').replace(/[^\p{L}\p{N}]/gu, '');
 
+// ---- the keyboard ----
+
+// Keys through the X server, to the window that has its focus: xdotool
+// names them as X does.
+const xNames = { Enter: 'Return', Tab: 'Tab', 'Control+c': 'ctrl+c', 'Control+d': 'ctrl+d' };
+function keyboard(env, pid) {
+  const x = (args) => execFileSync(tools.xdotool, args, { env, encoding: 'utf8' }).trim();
+  return {
+    // The browser's window takes the keyboard's focus.
+    focus() {
+      const windows = x(['search', '--sync', '--onlyvisible', '--pid', String(pid)]).split('\n');
+      x(['windowfocus', '--sync', windows[windows.length - 1]]);
+    },
+    type: (text) => x(['type', '--delay', '60', text]),
+    press: (name) => x(['key', '--delay', '60', xNames[name] || name]),
+  };
+}
+
 // ---- the rows ----
 
 const enter = { key: 'Enter' };
+const tab = { key: 'Tab' };
 const ctrlD = { key: 'Control+d' };
+const standard = [['1', enter], ['1', enter], ['1', enter], ['2', enter], [enter]];
 const table = [
-  { name: 'standard run', steps: [['1', enter], ['1', enter], ['1', enter], ['2', enter], [enter]] },
+  { name: 'standard run, typed from the load', steps: standard },
   {
     name: 'a bad answer',
     steps: [
@@ -162,47 +192,96 @@ const table = [
     ],
   },
   { name: 'Ctrl+D at an answer', steps: [['1', enter], [ctrlD], [enter], ['1', enter], ['2', enter], [enter]] },
+  { name: 'Ctrl+C at an answer', steps: [['1', enter], [{ key: 'Control+c' }]] },
+  {
+    name: '"Run it again" from the keyboard, and a whole second run',
+    steps: [...standard, [tab], [enter], ...standard],
+  },
 ];
 
-// What the page showed since `from` pieces: each new piece, and the
-// status line where it changed.
-const shownSince = (from, status) => {
-  const pieces = [...document.getElementById('transcript').children].slice(from).map((piece) => piece.textContent);
+// What the page showed since `from` pieces of the run: each new piece,
+// and the status line where it changed; and where the focus is.
+const shownSince = (from, status, runs) => {
+  const fresh = window.questionnaire.runs !== runs;
+  const pieces = [...document.getElementById('transcript').children]
+    .slice(fresh ? 0 : from)
+    .map((piece) => piece.textContent);
   const now = document.getElementById('status').textContent;
-  return { pieces, status: now, count: from + pieces.length, changed: now !== status ? [now] : [] };
+  return {
+    pieces,
+    status: now,
+    fresh,
+    runs: window.questionnaire.runs,
+    count: (fresh ? 0 : from) + pieces.length,
+    changed: now !== status ? [now] : [],
+    focused: document.activeElement ? document.activeElement.id || document.activeElement.tagName : null,
+  };
 };
 
-async function row(browser, url, steps) {
+// Orca says which mode it takes: the last it said stands.
+function modeOf(said, mode) {
+  for (const text of said) {
+    if (/\bFocus mode\b/.test(text)) mode = 'focus';
+    if (/\bBrowse mode\b/.test(text)) mode = 'browse';
+  }
+  return mode;
+}
+
+async function row(browser, keys, url, steps) {
   const page = await browser.newPage({ width: 1000, height: 800 });
   await page.goto(url);
-  await page.evaluate(() => document.getElementById('line').focus());
-  await saidSince(); // the page's loading, and its first prompt
-  let shown = await page.evaluate(shownSince, 0, null);
-  const before = [...shown.pieces, shown.status].map(comparable).filter((text) => text !== '');
+  keys.focus();
+  // The page's loading, and its first prompt. A browser just started
+  // keeps Orca busy a while longer, with its new tab and its own bars.
+  let said = await saidSince(4000);
+  let mode = modeOf(said, null);
+  let shown = await page.evaluate(shownSince, 0, null, 0);
+  let before = [...shown.pieces, shown.status].map(comparable).filter((text) => text !== '');
   const found = [];
-  const heard = [];
-  for (const [index, keys] of steps.entries()) {
-    for (const what of keys) await (typeof what === 'string' ? page.type(what) : page.press(what.key));
-    const said = await saidSince();
-    const now = await page.evaluate(shownSince, shown.count, shown.status);
+  const heard = [`  at load, the focus on ${shown.focused}: ${said.map((text) => JSON.stringify(text)).join(' | ')}`];
+  if (shown.focused !== 'line') found.push(`at load the focus is on ${shown.focused}, not the field`);
+  // What the program has written by then is said no more than once.
+  const loaded = said.map(comparable).join('');
+  for (const text of before) {
+    if (loaded.indexOf(text) !== loaded.lastIndexOf(text)) found.push(`at load: said twice: ${text}`);
+  }
+  for (const [index, step] of steps.entries()) {
+    for (const what of step) typeof what === 'string' ? keys.type(what) : keys.press(what.key);
+    said = await saidSince();
+    mode = modeOf(said, mode);
+    // Orca says each key as it is typed: those words are its own.
+    const echoed = new Set(step.flatMap((what) => (typeof what === 'string' ? [...what] : [])));
+    const keyWords = /^(return|tab|left control|[a-z] ?)$/i;
+    said = said.filter((text) => !echoed.has(text) && !keyWords.test(text));
+    const now = await page.evaluate(shownSince, shown.count, shown.status, shown.runs);
+    if (now.fresh) before = [];
     shown = now;
     const expected = [...now.pieces, ...now.changed].map(comparable).filter((text) => text !== '');
     // Orca may split a piece in several utterances: each piece is looked
     // for in all that was said, and taken out of it once found. What is
-    // left is Orca's own (roles, modes, a focused field's name), and may
-    // hold nothing the page showed.
+    // left is Orca's own (roles, modes, the keys it echoes, a focused
+    // field's name), and may hold nothing the page showed.
     let left = said.map(comparable).join('');
     const unsaid = [];
-    for (const text of expected) {
+    for (const text of [...expected].sort((one, other) => other.length - one.length)) {
       const at = left.indexOf(text);
       if (at === -1) unsaid.push(text);
       else left = left.slice(0, at) + left.slice(at + text.length);
     }
     const again = [...before, ...expected].filter((text) => left.includes(text));
     before.push(...expected);
-    heard.push(`  step ${index + 1}: ${said.map((text) => JSON.stringify(text)).join(' | ') || '(nothing)'}`);
+    heard.push(
+      `  step ${index + 1}, then the focus on ${now.focused}, Orca in ${mode || 'no'} mode: ` +
+        `${said.map((text) => JSON.stringify(text)).join(' | ') || '(nothing)'}`,
+    );
     if (unsaid.length > 0) found.push(`step ${index + 1}: not said: ${unsaid.join(' | ')}`);
     if (again.length > 0) found.push(`step ${index + 1}: said again: ${again.join(' | ')}`);
+    // Text typed shows in the transcript, echoed, once the page has it.
+    const typed = step.filter((what) => typeof what === 'string').join('');
+    if (typed !== '' && !now.pieces.map(comparable).join('').includes(comparable(typed)))
+      found.push(`step ${index + 1}: ${JSON.stringify(typed)} did not reach the program`);
+    if (now.focused === 'line' && mode === 'browse')
+      found.push(`step ${index + 1}: the field has the focus, and Orca is in browse mode`);
   }
   await page.close();
   return { found, heard };
@@ -210,24 +289,44 @@ async function row(browser, url, steps) {
 
 async function main() {
   const env = await desktop();
-  const browser = await launch(engine, {
+  const desktopEnv = {
     DISPLAY: env.DISPLAY,
     DBUS_SESSION_BUS_ADDRESS: env.DBUS_SESSION_BUS_ADDRESS,
     XDG_RUNTIME_DIR: env.XDG_RUNTIME_DIR,
     HOME: env.HOME,
-  });
+  };
   const orca = execFileSync(tools.orca, ['--version'], { encoding: 'utf8' }).trim();
-  console.log(`${engine}: ${browser.version}, with Orca ${orca}`);
   const url = pathToFileURL(path.resolve(single)).href;
   let failed = 0;
+  // Orca's first meeting with a browser in a session goes its own way
+  // (in Firefox it says "Focus mode" at the field, then takes the keys for
+  // its own), and so does its first page after one where it was left in
+  // focus mode: the browser is started and closed once before the rows,
+  // as a person's has been, with the page's run ended, as each row leaves
+  // it.
+  const first = await launch(engine, desktopEnv);
+  const warm = await first.newPage({ width: 1000, height: 800 });
+  await warm.goto(url);
+  const warmKeys = keyboard(env, first.pid);
+  warmKeys.focus();
+  await saidSince(4000);
+  warmKeys.press('Control+c');
+  await saidSince();
+  await first.close();
+  await saidSince(4000);
+  // Each row in a browser of its own, as a person opens the page: Orca
+  // takes a page opened after others have closed in the same browser for
+  // one it already knows.
   for (const each of table) {
-    const { found: wrong, heard } = await row(browser, url, each.steps);
+    const browser = await launch(engine, desktopEnv);
+    if (each === table[0]) console.log(`${engine}: ${browser.version}, with Orca ${orca}`);
+    const { found: wrong, heard } = await row(browser, keyboard(env, browser.pid), url, each.steps);
+    await browser.close();
     console.log(`${each.name.padEnd(40)} ${wrong.length === 0 ? 'each piece said once' : 'NOT SAID ONCE'}`);
     for (const line of heard) console.log(line);
     for (const line of wrong) console.log(`  ${each.name}: ${line}`);
     if (wrong.length > 0) failed += 1;
   }
-  await browser.close();
   if (failed > 0) {
     console.log(`the page heard in ${engine}: ${failed} of ${table.length} rows not said once`);
     process.exit(1);
