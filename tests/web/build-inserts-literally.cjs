@@ -1,7 +1,8 @@
 // web/build.cjs puts the styles, the script and the licence into the page
 // as they stand: here each holds the words String.replace would read as
 // patterns ($&, $$, $`, $') and another slot's name, and both forms of the
-// page must hold each part unchanged.
+// page must hold each part unchanged. The served folder, made where an
+// older page's was, holds nothing of that one.
 'use strict';
 const assert = require('node:assert/strict');
 const childProcess = require('node:child_process');
@@ -28,6 +29,8 @@ try {
   fs.writeFileSync(path.join(work, 'LICENSE'), `${marks}\n`);
   fs.writeFileSync(path.join(work, 'module.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d]));
   const single = path.join(work, 'page.html');
+  fs.mkdirSync(path.join(work, 'folder'));
+  fs.writeFileSync(path.join(work, 'folder', 'older.js'), '');
   childProcess.execFileSync(process.execPath, [
     path.join(copy, 'build.cjs'),
     path.join(work, 'module.wasm'),
@@ -44,6 +47,7 @@ try {
   const folder = path.join(work, 'folder');
   assert.ok(fs.readFileSync(path.join(folder, 'questionnaire.js'), 'utf8').includes(`// ${marks}\n`));
   assert.ok(fs.readFileSync(path.join(folder, 'index.html'), 'utf8').includes(licence));
+  assert.ok(!fs.existsSync(path.join(folder, 'older.js')), "the served folder keeps an older page's file");
   console.log('the styles, the script and the licence are in the page as they stand');
 } finally {
   fs.rmSync(work, { recursive: true, force: true });

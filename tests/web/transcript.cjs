@@ -72,6 +72,11 @@ const table = [
     pieces: [x(200000 - 5) + '\nQ2:\n'],
   },
   {
+    name: 'the page keeps 2000 lines',
+    steps: [['echo', 'x\n'.repeat(2500)], ['show']],
+    pieces: ['x\n'.repeat(2000)],
+  },
+  {
     name: 'the program writing more than is kept',
     kept: [100, 10],
     steps: [['echo', '1\n'], ['write', 'a long verdict\r\n'], ['show']],
