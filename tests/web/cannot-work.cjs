@@ -13,8 +13,13 @@ async function cannotWork({ browser, server, forms, folder }) {
     } catch {
       return ['no problem shown'];
     }
-    const text = await page.evaluate(() => document.getElementById('problem').textContent);
-    return text === words ? [] : [`it says: ${text}`];
+    const shown = await page.evaluate(() => ({
+      text: document.getElementById('problem').textContent,
+      console: !document.getElementById('console').hidden,
+    }));
+    const found = words instanceof RegExp ? words.test(shown.text) : shown.text === words;
+    // The console that cannot run goes, with its field and buttons.
+    return [...(found ? [] : [`it says: ${shown.text}`]), ...(shown.console ? ['the dead console still shows'] : [])];
   };
   let page;
   if (server) {
@@ -23,6 +28,11 @@ async function cannotWork({ browser, server, forms, folder }) {
     await page.goto(forms.served);
     const missing = 'The program (questionnaire.wasm) could not be loaded: 404 Not Found.';
     cases.push(['served, with the module missing', await says(page, missing)]);
+    // A module whose bytes are not WebAssembly is told as one that cannot
+    // be read, not one refused or one that could not start.
+    server.module = 'corrupt';
+    await page.goto(forms.served);
+    cases.push(['served, with the module corrupt', await says(page, /^The program could not be read: /)]);
     server.module = 'there';
     // The folder's page opened from disk cannot fetch its module in most
     // engines; where it can, it runs.

@@ -30,6 +30,12 @@ async function again(page) {
     words: document.getElementById('status').textContent,
   }));
   const found = [];
+  // The button goes a moment after the run begins, and stays gone.
+  try {
+    await waitFor(page, () => document.getElementById('again').hidden, '"Run it again" to go', 1000);
+  } catch {
+    found.push('"Run it again" still shows during the run');
+  }
   if (lines(fresh.transcript).length !== 1) found.push(`the next run began with ${JSON.stringify(fresh.transcript)}`);
   if (fresh.field !== '') found.push(`the field still holds ${JSON.stringify(fresh.field)}`);
   if (fresh.disabled) found.push('the field or a button is still off');

@@ -1,5 +1,5 @@
 // The http server that serves the page's folder to the browser tests. Its
-// module can be made missing or slow, for the rows that need it so.
+// module can be made missing, slow or corrupt, for the rows that need it so.
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -21,6 +21,8 @@ function serve(folder) {
     };
     if (name.endsWith('.wasm') && server.module === 'missing') response.writeHead(404).end();
     else if (name.endsWith('.wasm') && server.module === 'slow') setTimeout(send, 2500);
+    else if (name.endsWith('.wasm') && server.module === 'corrupt')
+      response.writeHead(200, { 'Content-Type': 'application/wasm' }).end(Buffer.from('\0asm not a module'));
     else send();
   });
   server.module = 'there';

@@ -126,6 +126,13 @@ const table = [
     ],
     native: [...standard, enter],
   },
+  // The page's Enter button, reached and pressed from the keyboard, leaves
+  // the focus in the field: the next answer is typed straight on.
+  {
+    name: "the page's Enter from the keyboard",
+    steps: ['1', key('Tab'), enter, '1', enter, '1', enter, '2', enter, enter],
+    native: [...standard, enter],
+  },
   // A terminal's line has no cursor to move: natively, the line as it ends up.
   {
     name: 'Ctrl+W with the cursor mid-field',
@@ -246,6 +253,11 @@ async function afterTheRun(page, got) {
     else if (!tree.includes('The religion has a view of truth') || !tree.includes('biblical Christian faith'))
       found.push(`the accessibility tree's log lacks the prompt or the verdict: ${JSON.stringify(tree)}`);
   }
+  // The field and its buttons are off: nothing can be typed or pressed.
+  const on = await page.evaluate(() =>
+    [...document.querySelectorAll('#line-form input, #line-form button')].filter((e) => !e.disabled).map((e) => e.id),
+  );
+  if (on.length > 0) found.push(`after the end, still on: ${on.join(', ')}`);
   // Keys after the end reach nothing: not this run, not the next.
   await page.press('Enter');
   await page.type('3');
