@@ -126,9 +126,10 @@ for (const [name, bytes] of Object.entries({ ...served, 'worker.js': worker }))
 
 // ---- the single file, for opening from disk ----
 
-// Inlined, a script may not hold the words that would end its element.
+// Inlined, a script or a style sheet may not hold the words that would
+// end its element: \/ is / in both.
 const inlineScript = `\n${script.replace(/<\/(script)/gi, '<\\/$1')}`;
-const inlineStyles = `\n${styles}`;
+const inlineStyles = `\n${styles.replace(/<\/(style)/gi, '<\\/$1')}`;
 fs.writeFileSync(
   single,
   page({
