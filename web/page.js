@@ -84,8 +84,10 @@ if (window.visualViewport)
     if (document.activeElement === page.line) keepInView();
   });
 
+// A stop is told by what the person used: the key, or the button.
+let stoppedBy = 'Ctrl+C';
 function statusText(code) {
-  if (code === interruptedStatus) return 'The program was stopped by Ctrl+C (status 130).';
+  if (code === interruptedStatus) return `The program was stopped by ${stoppedBy} (status 130).`;
   return `The program has ended with status ${code}.`;
 }
 
@@ -114,8 +116,10 @@ function endInput() {
   handOver(page.line.value, true);
   page.line.value = '';
 }
-function interrupt() {
+// The echo is a terminal's, whichever way the stop came.
+function interrupt(by = 'Ctrl+C') {
   if (over) return;
+  stoppedBy = by;
   transcript.echo('^C');
   show();
   if (run) run.finish(interruptedStatus);
@@ -123,7 +127,7 @@ function interrupt() {
 }
 
 const controlKeys = {
-  c: interrupt,
+  c: () => interrupt(),
   d: endInput,
   u: () => (page.line.value = ''),
   w: () => eraseWord(page.line),
@@ -195,7 +199,7 @@ page.buttons[1].addEventListener('click', () => {
   endInput();
   page.line.focus();
 });
-page.buttons[2].addEventListener('click', interrupt);
+page.buttons[2].addEventListener('click', () => interrupt('the Stop button'));
 
 // The served folder's module, fetched beside the page.
 async function fetchedModule() {

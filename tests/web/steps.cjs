@@ -98,8 +98,9 @@ const lines = (text) => {
   while (all.length > 0 && all[all.length - 1] === '') all.pop();
   return all;
 };
-const statusWords = (code) =>
-  code === 130 ? 'The program was stopped by Ctrl+C (status 130).' : `The program has ended with status ${code}.`;
+// What the status line says at the end; a stop, by what made it.
+const statusWords = (code, stoppedBy = 'Ctrl+C') =>
+  code === 130 ? `The program was stopped by ${stoppedBy} (status 130).` : `The program has ended with status ${code}.`;
 
 module.exports = {
   key,

@@ -179,6 +179,7 @@ const table = [
     name: 'touch 320×640: "Stop the program"',
     steps: ['1', enter, tap('#stop')],
     native: ['1', enter, key('Control+c')],
+    stoppedBy: 'the Stop button',
     viewport: phone,
     forms: ['served'],
   },
@@ -198,7 +199,7 @@ function differences(row, expected, got) {
   const status = expected.status === null ? 130 : expected.status;
   if (got.overlongReads > 0) found.push(`${got.overlongReads} reads gave more than asked for, or than a line`);
   if (got.status !== status) found.push(`status ${got.status}, expected ${status}`);
-  else if (got.words !== statusWords(status)) found.push(`the status line says: ${got.words}`);
+  else if (got.words !== statusWords(status, row.stoppedBy)) found.push(`the status line says: ${got.words}`);
   return found;
 }
 
