@@ -193,6 +193,12 @@ const table = [
   },
   { name: 'Ctrl+D at an answer', steps: [['1', enter], [ctrlD], [enter], ['1', enter], ['2', enter], [enter]] },
   { name: 'Ctrl+C at an answer', steps: [['1', enter], [{ key: 'Control+c' }]] },
+  // The buttons under the field, reached with Tab and pressed with Enter.
+  {
+    name: '"End the input" from the keyboard, at an answer',
+    steps: [['1', enter], [tab, tab], [enter], [enter], ['1', enter], ['2', enter], [enter]],
+  },
+  { name: '"Stop the program" from the keyboard', steps: [['1', enter], [tab, tab, tab], [enter]] },
   {
     name: '"Run it again" from the keyboard, and a whole second run',
     steps: [...standard, [tab], [enter], ...standard],
