@@ -13,7 +13,7 @@ preset_of() {
     build-*) preset=${name#build-} ;;
     *) return 1 ;;
   esac
-  cat CMakePresets.json cmake/*-presets.json | grep -q "^ *\"name\": \"$preset\"" || return 1
+  grep -q "^ *\"name\": \"$preset\"" CMakePresets.json cmake/*-presets.json || return 1
   echo "$preset"
 }
 

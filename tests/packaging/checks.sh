@@ -13,7 +13,7 @@ check_run() { # a command that runs the program
 check_man() { # a manual page file
   need_tool man man-db
   test -f "$1" || { echo "no manual page at $1"; exit 1; }
-  man -l "$1" 2>/dev/null | grep -q 'questionnaire - classify a religious position' ||
+  grep -q 'questionnaire - classify a religious position' <<<"$(man -l "$1" 2>/dev/null)" ||
     { echo "$1 does not render as the manual page"; exit 1; }
 }
 # A check whose tool is missing fails, naming it: it has checked nothing.
