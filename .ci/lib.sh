@@ -22,6 +22,16 @@ usage_because() { # what was wrong
   echo "$0: $*" >&2
   usage
 }
+# The usage, unless each word names a file that is there: one that looks
+# like an option is one nobody takes, and a check that read nothing would
+# pass.
+usage_unless_files() { # the words
+  local file
+  for file in "$@"; do
+    case $file in -*) usage ;; esac
+    [ -f "$file" ] || usage_because "no file $file"
+  done
+}
 
 # Whether a Debian package is installed (unpacked alone is not).
 installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
