@@ -107,6 +107,8 @@ const ranThrough = (got) =>
 const worker = () =>
   navigator.serviceWorker.ready.then(async (registration) => ({
     active: registration.active !== null,
+    installing: registration.installing !== null,
+    waiting: registration.waiting !== null,
     controlled: navigator.serviceWorker.controller !== null,
     caches: await caches.keys(),
   }));
