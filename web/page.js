@@ -41,33 +41,66 @@ function showProblem(text) {
 }
 
 const transcript = new Transcript(page.transcript);
-let scrolling = false;
-// Shows what is new, if anything, and scrolls to the end once a frame, as
-// measuring the transcript lays it out.
+// Shows what is new, if anything.
 function show() {
-  if (!transcript.show()) return;
-  if (!over) keepInView();
-  if (scrolling) return;
-  scrolling = true;
+  if (transcript.show()) settle();
+}
+// Once a frame, as measuring lays the page out: the transcript scrolled
+// to its end, then the page to what the reader needs in sight.
+let settling = false;
+function settle() {
+  if (settling) return;
+  settling = true;
   requestAnimationFrame(() => {
-    scrolling = false;
+    settling = false;
     page.transcript.scrollTop = page.transcript.scrollHeight;
+    if (over) revealEnd();
+    else keepInView();
   });
 }
 
-// On a small screen, or with a phone's keyboard up, the field and the
-// question's last lines above it are scrolled into sight, the field first:
-// at each question, when the field takes the focus, and when the keyboard
-// comes up.
-function keepInView() {
+// Where the first character of the transcript's last line is drawn: the
+// question, or at the end the verdict (or null, before anything).
+function lastLineTop() {
+  const piece = [...page.transcript.children].reverse().find((p) => p.textContent.trim() !== '');
+  if (!piece) return null;
+  const text = piece.firstChild;
+  const start = text.data.trimEnd().lastIndexOf('\n') + 1;
+  const range = document.createRange();
+  range.setStart(text, start);
+  range.setEnd(text, start + 1);
+  // WebKit gives the line end before a line's first character a box of
+  // its own, on the line before.
+  const drawn = [...range.getClientRects()].find((rect) => rect.width > 0);
+  return (drawn || range.getBoundingClientRect()).top;
+}
+// Scrolls the page as little as brings `top` to `bottom` into sight, with
+// a margin where there is room for it, or where they do not fit
+// together, the end that `keep` names.
+function reveal(top, bottom, keep) {
   const view = window.visualViewport || { offsetTop: 0, height: innerHeight };
-  const form = page.form.getBoundingClientRect();
-  const lineHeight = parseFloat(getComputedStyle(page.transcript).lineHeight) || 20;
-  const top = form.top - 2 * lineHeight - 8;
-  const down = form.bottom - (view.offsetTop + view.height); // to bring the field's end in
-  const up = top - view.offsetTop; // to bring the question in
-  if (down > 0) window.scrollBy(0, down);
-  else if (up < 0) window.scrollBy(0, Math.max(up, down));
+  const margin = Math.min(4, Math.max(0, (view.height - (bottom - top)) / 2));
+  top -= margin;
+  bottom += margin;
+  const up = top - view.offsetTop;
+  const down = bottom - (view.offsetTop + view.height);
+  if (bottom - top > view.height) window.scrollBy(0, keep === 'top' ? up : down);
+  else if (up < 0) window.scrollBy(0, up);
+  else if (down > 0) window.scrollBy(0, down);
+}
+// On a small screen, or with a phone's keyboard up, the whole question
+// and the field are scrolled into sight, the field first where both do
+// not fit: at each question, when the field takes the focus, and when
+// the keyboard comes up.
+function keepInView() {
+  const field = page.line.getBoundingClientRect();
+  const question = lastLineTop() ?? field.top;
+  reveal(Math.min(question, field.top), field.bottom, 'bottom');
+}
+// At the end, the verdict from its first line, and the status line.
+function revealEnd() {
+  const status = page.status.getBoundingClientRect();
+  reveal(lastLineTop() ?? status.top, status.bottom, 'top');
 }
 page.line.addEventListener('focus', keepInView);
 // The field takes the focus once the page has loaded, unless the reader
@@ -79,10 +112,13 @@ window.addEventListener('load', () =>
     if (document.activeElement === document.body) page.line.focus({ preventScroll: true });
   }, 0),
 );
-if (window.visualViewport)
-  window.visualViewport.addEventListener('resize', () => {
-    if (document.activeElement === page.line) keepInView();
-  });
+// After the engine's own scrolling to the focus, where a keyboard that
+// comes up or goes makes it.
+const resized = () => {
+  if (over || document.activeElement === page.line) settle();
+};
+window.addEventListener('resize', resized);
+if (window.visualViewport) window.visualViewport.addEventListener('resize', resized);
 
 // A stop is told by what the person used: the key, or the button.
 let stoppedBy = 'Ctrl+C';
@@ -238,8 +274,14 @@ function ended(code) {
   page.line.disabled = true;
   for (const button of page.buttons) button.disabled = true;
   page.again.hidden = false;
-  // Not on "Run it again": an Enter too many must not start a new run.
-  page.status.focus();
+  // The form, of no more use, gives its room to the verdict and the
+  // status line, which take the screen in place of the engine's own
+  // scrolling to the focus. Not on "Run it again": an Enter too many
+  // must not start a new run.
+  page.form.hidden = true;
+  page.console.classList.add('ended');
+  page.status.focus({ preventScroll: true });
+  settle();
 }
 
 // What a run tells the page.
@@ -270,6 +312,8 @@ function start(program) {
     transcript.clear();
     pending.clear();
     page.line.value = '';
+    page.form.hidden = false;
+    page.console.classList.remove('ended');
     page.line.disabled = false;
     for (const button of page.buttons) button.disabled = false;
     // The field takes the focus, and the button goes a moment later, off
