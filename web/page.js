@@ -122,9 +122,14 @@ if (window.visualViewport) window.visualViewport.addEventListener('resize', resi
 
 // A stop is told by what the person used: the key, or the button.
 let stoppedBy = 'Ctrl+C';
+// An end that follows an answer with no word from the program (an answer
+// it would not take, say) is told as such, for what the program wrote
+// last is then the person's own line.
+let quietAfterAnswer = false;
 function statusText(code) {
   if (code === interruptedStatus) return `The program was stopped by ${stoppedBy} (status 130).`;
-  return `The program has ended with status ${code}.`;
+  const quiet = quietAfterAnswer ? ' It wrote nothing after your last answer.' : '';
+  return `The program has ended with status ${code}.${quiet}`;
 }
 
 // The console's input, which works from the start: what is typed before
@@ -148,8 +153,15 @@ function enter() {
   handOver(page.line.value + '\n');
   page.line.value = '';
 }
-function endInput() {
-  handOver(page.line.value, true);
+// What it did is said, as a terminal shows nothing of it.
+function endInput(by = 'Ctrl+D') {
+  if (over) return;
+  const line = page.line.value;
+  page.status.textContent =
+    line === ''
+      ? `${by} ended the input for the step that waited for it.`
+      : `${by} handed the line over as it stood, with no line end.`;
+  handOver(line, true);
   page.line.value = '';
 }
 // The echo is a terminal's, whichever way the stop came.
@@ -232,7 +244,7 @@ page.line.addEventListener('compositionend', (event) => {
   composing = false;
 });
 page.buttons[1].addEventListener('click', () => {
-  endInput();
+  endInput('The "End the input" button');
   page.line.focus();
 });
 page.buttons[2].addEventListener('click', () => interrupt('the Stop button'));
@@ -287,9 +299,13 @@ function ended(code) {
 // What a run tells the page.
 const heard = {
   wrote(fd, bytes) {
+    quietAfterAnswer = false;
     if (fd === 1) for (const byte of bytes) record.output += String.fromCharCode(byte);
     if (record.firstOutputAt === null) record.firstOutputAt = performance.now();
     transcript.write(bytes);
+  },
+  read(bytes) {
+    if (bytes.some((byte) => byte > 0x20)) quietAfterAnswer = true;
   },
   overlong: () => (record.overlongReads += 1),
   waits: show,
@@ -328,6 +344,7 @@ function start(program) {
     }, 0);
     over = false;
     stopAtStart = false;
+    quietAfterAnswer = false;
     begin(program);
   });
   begin(program);

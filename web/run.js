@@ -9,10 +9,10 @@
 const errorBadDescriptor = 8;
 const errorNotSupported = 52;
 
-// `page` hears of what the run does: wrote(fd, bytes) for each request
-// written, overlong() for a read that gave more than was asked for or
-// more than one line, waits() each time the module waits for a line or
-// ends, ended(code) once.
+// `page` hears of what the run does: read(bytes) for each read answered,
+// wrote(fd, bytes) for each request written, overlong() for a read that
+// gave more than was asked for or more than one line, waits() each time
+// the module waits for a line or ends, ended(code) once.
 class Run {
   constructor(program, pending, page) {
     this.pending = pending;
@@ -67,6 +67,7 @@ class Run {
         // copyTo gives no more than asked: a read is overlong when a line
         // end stands before its last byte.
         if (this.bytes.subarray(at, at + taken - 1).includes(lineEnd)) this.page.overlong();
+        this.page.read(this.bytes.subarray(at, at + taken));
         view.setUint32(delivered, taken, true);
         return 0;
       },

@@ -2,7 +2,7 @@
 // standard answers to the native program's bytes and status.
 'use strict';
 const { waitFor, started, endedRun } = require('./checks.cjs');
-const { key, paste, enter, standard, standardAnswers, step, state, lines, statusWords } = require('./steps.cjs');
+const { key, paste, tap, enter, standard, standardAnswers, step, state, lines, statusWords } = require('./steps.cjs');
 
 const runningWords = 'The program is running: type your answers in the field below its words.';
 const desktop = { width: 1280, height: 800 };
@@ -73,6 +73,26 @@ async function otherRuns({ browser, server, forms, standardOutput }) {
       await waitFor(page, endedRun, 'the end of the run');
       found.push(...(await again(page)));
       found.push(...(await standardRun(page, standardOutput)));
+    }),
+  );
+  // The end of the input, which a terminal shows nothing of, is told on
+  // the status line: by the key or the button, and on an empty line or
+  // within one.
+  cases.push(
+    await onPage(browser, {}, 'the end of the input, told', '', async (page, found) => {
+      await page.goto(forms['from disk']);
+      await waitFor(page, started, 'the first prompt');
+      await page.evaluate(() => document.getElementById('line').focus());
+      const told = async (steps, words) => {
+        for (const what of steps) await step(page, what);
+        const now = await page.evaluate(() => document.getElementById('status').textContent);
+        if (now !== words) found.push(`the status line says: ${now}`);
+      };
+      await told([key('Control+d')], 'Ctrl+D ended the input for the step that waited for it.');
+      await told(
+        ['1', tap('#end-input')],
+        'The "End the input" button handed the line over as it stood, with no line end.',
+      );
     }),
   );
   // Ctrl+C before the module is there stops the run at its start, and

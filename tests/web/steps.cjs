@@ -99,8 +99,12 @@ const lines = (text) => {
   return all;
 };
 // What the status line says at the end; a stop, by what made it.
-const statusWords = (code, stoppedBy = 'Ctrl+C') =>
-  code === 130 ? `The program was stopped by ${stoppedBy} (status 130).` : `The program has ended with status ${code}.`;
+// A run's last words, where `quiet` tells that the program wrote nothing
+// after the last answer.
+const statusWords = (code, stoppedBy = 'Ctrl+C', quiet = false) =>
+  code === 130
+    ? `The program was stopped by ${stoppedBy} (status 130).`
+    : `The program has ended with status ${code}.${quiet ? ' It wrote nothing after your last answer.' : ''}`;
 
 module.exports = {
   key,

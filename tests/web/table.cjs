@@ -36,9 +36,14 @@ const ctrlDAtAnswer = (name, init) => ({
 // differ. A Linux terminal has no Ctrl+Z then Enter (Ctrl+D does the same
 // there), and the page echoes that ^Z and its Enter, as the Windows
 // console does, on a line of its own that the native screen lacks.
+// `quiet` rows end with nothing written after the last answer, which the
+// status line tells.
 const table = [
   { name: 'standard run', steps: [...standard, enter], after: true },
-  { name: 'a bad answer', steps: ['1', enter, 'abc', enter] },
+  // Nothing follows a bad answer, which the status line says; also where
+  // the line before it came in the same paste, and was answered.
+  { name: 'a bad answer', steps: ['1', enter, 'abc', enter], quiet: true },
+  { name: 'a bad answer, pasted after a good one', steps: [paste('1\nabc\n')], quiet: true },
   {
     name: 'Backspace',
     steps: ['12', key('Backspace'), enter, '1', enter, '1', enter, '23', key('Backspace'), enter, enter],
@@ -199,7 +204,8 @@ function differences(row, expected, got) {
   const status = expected.status === null ? 130 : expected.status;
   if (got.overlongReads > 0) found.push(`${got.overlongReads} reads gave more than asked for, or than a line`);
   if (got.status !== status) found.push(`status ${got.status}, expected ${status}`);
-  else if (got.words !== statusWords(status, row.stoppedBy)) found.push(`the status line says: ${got.words}`);
+  else if (got.words !== statusWords(status, row.stoppedBy, row.quiet))
+    found.push(`the status line says: ${got.words}`);
   return found;
 }
 
