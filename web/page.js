@@ -279,8 +279,14 @@ function fromBase64(base64) {
 // once, so that the first prompt comes while the page is still read.
 const inlineModule = (element) => new WebAssembly.Module(fromBase64(element.textContent.trim()));
 
+// The end is shown once the program's last words have reached a screen
+// reader: told of the focus on the status line in the same moment, Orca
+// said the status first. Nothing typed meanwhile reaches the run.
 function ended(code) {
   over = true;
+  requestAnimationFrame(() => setTimeout(() => showEnd(code), 0));
+}
+function showEnd(code) {
   record.status = code;
   page.status.textContent = statusText(code);
   page.line.disabled = true;

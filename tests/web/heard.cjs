@@ -5,10 +5,10 @@
 // keyboard types them, through the X server (xdotool, with XTest), so that
 // Orca sees each one as a person's and may take it for its own. After each
 // step, what was said must be what the step added to the transcript, each
-// piece once, and the status line once where it changed, with nothing of
-// the run said before said again; what was typed must have reached the
-// program; and where the field has the focus, Orca must be in its focus
-// mode, where keys go to the page.
+// piece once, and the status line once where it changed, after the
+// program's last words, with nothing of the run said before said again;
+// what was typed must have reached the program; and where the field has
+// the focus, Orca must be in its focus mode, where keys go to the page.
 //   node tests/web/heard.cjs ENGINE SINGLE_HTML
 // ENGINE is chromium or firefox.
 /* global document, window */
@@ -281,6 +281,15 @@ async function row(browser, keys, url, steps) {
         `${said.map((text) => JSON.stringify(text)).join(' | ') || '(nothing)'}`,
     );
     if (unsaid.length > 0) found.push(`step ${index + 1}: not said: ${unsaid.join(' | ')}`);
+    // The status line's news comes after the program's last words: its
+    // first sentence after the last line shown, as Orca's text has them.
+    const whole = said.join('\n');
+    const lastLine = now.pieces.join('').trim().split('\n').pop();
+    if (now.changed.length > 0 && lastLine) {
+      const statusAt = whole.indexOf(now.changed[0].split('.')[0]);
+      if (statusAt !== -1 && statusAt < whole.lastIndexOf(lastLine))
+        found.push(`step ${index + 1}: the status line was said before the program's last words`);
+    }
     if (again.length > 0) found.push(`step ${index + 1}: said again: ${again.join(' | ')}`);
     // Text typed shows in the transcript, echoed, once the page has it.
     const typed = step.filter((what) => typeof what === 'string').join('');
