@@ -211,12 +211,18 @@ function insertLines(text, from, to) {
   field.setSelectionRange(field.value.length - after.length, field.value.length - after.length);
   handOver(whole.slice(0, last + 1));
 }
-page.line.addEventListener('paste', (event) => {
-  const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+// A paste or a drop of text with line ends is taken in here: WebKit puts
+// spaces in place of the line ends of a drop before any of the field's
+// own events tell of it.
+function takeLines(event, data) {
+  const text = data ? data.getData('text/plain') : '';
   if (!hasLineEnd(text)) return;
   event.preventDefault();
+  if (event.type === 'drop') page.line.focus();
   insertLines(text, page.line.selectionStart, page.line.selectionEnd);
-});
+}
+page.line.addEventListener('paste', (event) => takeLines(event, event.clipboardData));
+page.line.addEventListener('drop', (event) => takeLines(event, event.dataTransfer));
 // An input method may commit text that holds a line end, which the field
 // takes in without it: the text is put back as it came, and its lines
 // handed over. Engines tell of the line end in different places: Chromium

@@ -5,6 +5,7 @@
 
 const key = (name) => ({ key: name });
 const paste = (text) => ({ paste: text });
+const drop = (text) => ({ drop: text });
 const tap = (selector) => ({ tap: selector });
 const android = (text) => ({ android: text });
 const ime = (text) => ({ ime: text });
@@ -28,6 +29,15 @@ function pasteInPage(text) {
   const field = document.getElementById('line');
   if (!field.dispatchEvent(event)) return;
   document.execCommand('insertText', false, text); // what the browser itself would do
+}
+// Text dragged from elsewhere and dropped on the field, and what the
+// browser itself would then insert.
+function dropInPage(text) {
+  const data = new DataTransfer();
+  data.setData('text/plain', text);
+  const field = document.getElementById('line');
+  if (!field.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }))) return;
+  document.execCommand('insertText', false, text);
 }
 // Android's soft keyboards send each character as a key down with the key
 // code 229, then an input event; their Enter is a key of its own.
@@ -57,6 +67,7 @@ async function step(page, what) {
   if (typeof what === 'string') return page.type(what);
   if (what.key) return page.press(what.key);
   if (what.paste !== undefined) return page.evaluate(pasteInPage, what.paste);
+  if (what.drop !== undefined) return page.evaluate(dropInPage, what.drop);
   if (what.tap) return page.tap(what.tap);
   if (what.android !== undefined) return page.evaluate(androidInPage, what.android);
   if (what.keyEvent)
@@ -109,6 +120,7 @@ const statusWords = (code, stoppedBy = 'Ctrl+C', quiet = false) =>
 module.exports = {
   key,
   paste,
+  drop,
   tap,
   android,
   ime,

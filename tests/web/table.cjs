@@ -8,6 +8,7 @@ const { waitFor, started, endedRun } = require('./checks.cjs');
 const {
   key,
   paste,
+  drop,
   tap,
   android,
   ime,
@@ -85,6 +86,8 @@ const table = [
   { name: 'a 300-byte line', steps: ['1 ' + 'z'.repeat(298), enter, '1', enter, '1', enter, '2', enter, enter] },
   { name: 'several answers on a line', steps: ['1 1 1 2', enter, '1', enter, '4', enter, '3', enter, enter] },
   { name: 'a paste of several lines', steps: [paste('1\n1\n1\n2\n'), enter] },
+  // A drop of several lines, as a paste's.
+  { name: 'a drop of several lines', steps: [drop('1\n1\n1\n2\n'), enter], native: [paste('1\n1\n1\n2\n'), enter] },
   // What follows a paste's last line end stays in the field until Enter,
   // where a terminal echoes it at once: natively it is typed after.
   {
