@@ -335,8 +335,23 @@ function begin(program) {
   else run.resume();
 }
 
+// The second tap of a quick double tap on "Run it again" lands where the
+// button was, on whatever the new run has put there: for a moment, a
+// press outside the field does not take the focus from it (a phone's
+// keyboard would close), and does nothing else. Keys go on as ever.
+const doubleTap = 500; // ms
+let heldUntil = 0;
+function holdTap(event) {
+  if (performance.now() >= heldUntil || event.target === page.line) return;
+  if (event.type === 'click' && event.detail === 0) return; // Enter's, or a key's on a button
+  event.preventDefault();
+  event.stopPropagation();
+}
+for (const type of ['mousedown', 'click']) document.addEventListener(type, holdTap, true);
+
 function start(program) {
   page.again.addEventListener('click', () => {
+    heldUntil = performance.now() + doubleTap;
     transcript.clear();
     pending.clear();
     page.line.value = '';

@@ -7,6 +7,7 @@
 //   const page = await browser.newPage({ width, height, touch });
 //   await page.goto(url); await page.evaluate(fn, ...args); await page.addScript(text);
 //   await page.type('12'); await page.press('Control+d'); await page.tap('#stop');
+//   await page.tapAt(x, y); (a point of the viewport)
 //   await page.resize(width, height); await page.screenshot(file);
 //   await page.emulate(mediaFeatures); await page.offline(true);
 //   page.problems; await browser.close();
@@ -139,6 +140,7 @@ async function launchPuppeteer(engine, desktop, prefs) {
           if (modifier) await page.keyboard.up(modifier);
         },
         tap: (selector) => (touch ? page.tap(selector) : page.click(selector)),
+        tapAt: (x, y) => (touch ? page.touchscreen.tap(x, y) : page.mouse.click(x, y)),
         screenshot: (file) => page.screenshot({ path: file }),
         // A viewport of another size, as a phone's keyboard leaves it.
         resize: (newWidth, newHeight) =>

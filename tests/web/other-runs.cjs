@@ -1,6 +1,7 @@
 // A second run, and the runs that begin or end oddly: each must run the
 // standard answers to the native program's bytes and status.
 'use strict';
+const { sleep } = require('./browsers.cjs');
 const { waitFor, started, endedRun } = require('./checks.cjs');
 const { key, paste, tap, enter, standard, standardAnswers, step, state, lines, statusWords } = require('./steps.cjs');
 
@@ -72,6 +73,33 @@ async function otherRuns({ browser, server, forms, standardOutput }) {
       await step(page, paste(`${standardAnswers}3\n3\nabc`));
       await waitFor(page, endedRun, 'the end of the run');
       found.push(...(await again(page)));
+      found.push(...(await standardRun(page, standardOutput)));
+    }),
+  );
+  // A quick second tap on "Run it again" lands on what the next run put
+  // in its place: the field keeps the focus, and nothing else happens.
+  cases.push(
+    await onPage(browser, { touch: true }, '"Run it again", tapped twice', '', async (page, found) => {
+      await page.goto(forms['from disk']);
+      await waitFor(page, started, 'the first prompt');
+      await page.evaluate(() => document.getElementById('line').focus());
+      await step(page, paste(standardAnswers));
+      await waitFor(page, endedRun, 'the end of the run');
+      const place = await page.evaluate(() => {
+        const button = document.getElementById('again');
+        button.scrollIntoView({ block: 'center' });
+        const rect = button.getBoundingClientRect();
+        return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+      });
+      await page.tapAt(place.x, place.y);
+      await page.tapAt(place.x, place.y);
+      await sleep(600);
+      const after = await page.evaluate(() => ({
+        focused: document.activeElement && document.activeElement.id,
+        runs: window.questionnaire.runs,
+      }));
+      if (after.focused !== 'line') found.push(`the second tap left the focus on ${after.focused || 'nothing'}`);
+      if (after.runs !== 2) found.push(`${after.runs} runs, where the two taps make one more`);
       found.push(...(await standardRun(page, standardOutput)));
     }),
   );

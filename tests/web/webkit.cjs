@@ -212,6 +212,9 @@ async function launchWebKit(webDriver, miniBrowser, xvfb) {
           const origin = { 'element-6066-11e4-a52e-4f735466cecf': await element(selector) };
           await pointer(touch ? 'touch' : 'mouse', { origin, x: 0, y: 0 });
         },
+        // A point of the page's viewport: the frame, where there is
+        // one, stands at the window's top left.
+        tapAt: (x, y) => pointer(touch ? 'touch' : 'mouse', { origin: 'viewport', x: Math.round(x), y: Math.round(y) }),
         async screenshot(file) {
           // What is drawn, once the last changes are.
           await call('POST', `${at}/execute/sync`, {
