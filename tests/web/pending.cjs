@@ -71,6 +71,19 @@ const table = [
     ],
   },
   {
+    // Typed ahead: the mark goes with the piece's last read, and the
+    // next mark is the end of the input that follows it, not before.
+    name: 'Ctrl+D after more than a read, then Ctrl+D and lines',
+    add: [['x'.repeat(150), true], ['', true], ['4\n2\n']],
+    reads: [
+      [128, 'x'.repeat(128)],
+      [128, 'x'.repeat(22)],
+      [128, ''],
+      [128, '4\n'],
+      [128, '2\n'],
+    ],
+  },
+  {
     name: 'a line that starts with Ctrl+Z',
     add: [[`1\n${ctrlZ}\n2\n`]],
     reads: [
