@@ -41,9 +41,12 @@ function showProblem(text) {
 }
 
 const transcript = new Transcript(page.transcript);
-// Shows what is new, if anything.
+// Shows what is new, if anything: from the time the page has loaded and
+// the field has the focus, as what changes in a page still loading is
+// not said (Firefox's first question, with Orca).
+let loaded = false;
 function show() {
-  if (transcript.show()) settle();
+  if (loaded && transcript.show()) settle();
 }
 // Once a frame, as measuring lays the page out: the transcript scrolled
 // to its end, then the page to what the reader needs in sight.
@@ -110,6 +113,8 @@ page.line.addEventListener('focus', keepInView);
 window.addEventListener('load', () =>
   setTimeout(() => {
     if (document.activeElement === document.body) page.line.focus({ preventScroll: true });
+    loaded = true;
+    show();
   }, 0),
 );
 // After the engine's own scrolling to the focus, where a keyboard that
@@ -285,12 +290,15 @@ function fromBase64(base64) {
 // once, so that the first prompt comes while the page is still read.
 const inlineModule = (element) => new WebAssembly.Module(fromBase64(element.textContent.trim()));
 
-// The end is shown once the program's last words have reached a screen
-// reader: told of the focus on the status line in the same moment, Orca
-// said the status first. Nothing typed meanwhile reaches the run.
+// The end is shown a moment after the program's last words, once they
+// have gone out to a screen reader: told of the focus on the status line
+// in the same moment, Orca said the status first, and chromium sends the
+// words a frame or more after they are drawn. Nothing typed meanwhile
+// reaches the run.
+const endAfter = 250; // ms
 function ended(code) {
   over = true;
-  requestAnimationFrame(() => setTimeout(() => showEnd(code), 0));
+  requestAnimationFrame(() => setTimeout(() => showEnd(code), endAfter));
 }
 function showEnd(code) {
   record.status = code;
