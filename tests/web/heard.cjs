@@ -43,6 +43,7 @@ const needs = [
   ['orca', ['/usr/bin/orca'], 'orca'],
   ['sd_generic', ['/usr/lib/speech-dispatcher-modules/sd_generic'], 'speech-dispatcher'],
   ['xdotool', ['/usr/bin/xdotool'], 'xdotool'],
+  ['xclip', ['/usr/bin/xclip'], 'xclip'],
   ['unshare', ['/usr/bin/unshare'], 'util-linux'],
 ];
 const tools = {};
@@ -162,7 +163,7 @@ const comparable = (text) => text.replace(logName, '').replace(/[^\p{L}\p{N}]/gu
 
 // Keys through the X server, to the window that has its focus: xdotool
 // names them as X does.
-const xNames = { Enter: 'Return', Tab: 'Tab', 'Control+c': 'ctrl+c', 'Control+d': 'ctrl+d' };
+const xNames = { Enter: 'Return', Tab: 'Tab', 'Shift+Tab': 'shift+Tab', 'Control+c': 'ctrl+c', 'Control+d': 'ctrl+d' };
 function keyboard(env, pid) {
   const x = (args) => execFileSync(tools.xdotool, args, { env, encoding: 'utf8' }).trim();
   return {
@@ -173,6 +174,23 @@ function keyboard(env, pid) {
     },
     type: (text) => x(['type', '--delay', '60', text]),
     press: (name) => x(['key', '--delay', '60', xNames[name] || name]),
+    // The text on the clipboard, held by xclip until another takes it
+    // (or the session ends), then pasted with Ctrl+V.
+    async paste(text) {
+      const owner = groups.start(tools.xclip, ['-quiet', '-selection', 'clipboard'], env, ['pipe', 'ignore', 'ignore']);
+      owner.stdin.end(text);
+      const held = () => {
+        try {
+          return execFileSync(tools.xclip, ['-o', '-selection', 'clipboard'], { env, encoding: 'utf8', stdio: 'pipe' });
+        } catch {
+          return null; // no owner yet
+        }
+      };
+      for (const deadline = Date.now() + 5000; held() !== text; await sleep(50)) {
+        if (Date.now() > deadline) throw new Error('xclip did not take the clipboard in 5 s');
+      }
+      x(['key', '--delay', '60', 'ctrl+v']);
+    },
   };
 }
 
@@ -180,10 +198,12 @@ function keyboard(env, pid) {
 
 const enter = { key: 'Enter' };
 const tab = { key: 'Tab' };
+const back = { key: 'Shift+Tab' };
 const ctrlD = { key: 'Control+d' };
 const standard = [['1', enter], ['1', enter], ['1', enter], ['2', enter], [enter]];
 const table = [
   { name: 'standard run, typed from the load', steps: standard },
+  { name: 'a paste of all the answers', steps: [[{ paste: '1\n1\n1\n2\n\n' }]] },
   {
     name: 'a bad answer',
     steps: [
@@ -199,6 +219,12 @@ const table = [
     steps: [['1', enter], [tab, tab], [enter], [enter], ['1', enter], ['2', enter], [enter]],
   },
   { name: '"Stop the program" from the keyboard', steps: [['1', enter], [tab, tab, tab], [enter]] },
+  // Past the buttons to the licence, and back to the field, which takes
+  // the next answer.
+  {
+    name: 'Tab through the page, and back',
+    steps: [['1', enter], [tab], [tab], [tab], [tab], [back], [back], [back], [back], ['1', enter]],
+  },
   {
     name: '"Run it again" from the keyboard, and a whole second run',
     steps: [...standard, [tab], [enter], ...standard],
@@ -220,6 +246,7 @@ const shownSince = (from, status, runs) => {
     runs: window.questionnaire.runs,
     count: (fresh ? 0 : from) + pieces.length,
     changed: now !== status ? [now] : [],
+    ended: window.questionnaire.status !== null,
     focused: document.activeElement ? document.activeElement.id || document.activeElement.tagName : null,
   };
 };
@@ -246,18 +273,25 @@ async function row(browser, keys, url, steps) {
   const found = [];
   const heard = [`  at load, the focus on ${shown.focused}: ${said.map((text) => JSON.stringify(text)).join(' | ')}`];
   if (shown.focused !== 'line') found.push(`at load the focus is on ${shown.focused}, not the field`);
-  // What the program has written by then is said no more than once.
+  // What the program has written by then is said, and no more than once.
   const loaded = said.map(comparable).join('');
   for (const text of before) {
     if (loaded.indexOf(text) !== loaded.lastIndexOf(text)) found.push(`at load: said twice: ${text}`);
   }
+  for (const text of shown.pieces.map(comparable).filter((piece) => piece !== '')) {
+    if (!loaded.includes(text)) found.push(`at load: not said: ${text}`);
+  }
   for (const [index, step] of steps.entries()) {
-    for (const what of step) typeof what === 'string' ? keys.type(what) : keys.press(what.key);
+    for (const what of step) {
+      if (typeof what === 'string') keys.type(what);
+      else if (what.paste !== undefined) await keys.paste(what.paste);
+      else keys.press(what.key);
+    }
     said = await saidSince();
     mode = modeOf(said, mode);
     // Orca says each key as it is typed: those words are its own.
     const echoed = new Set(step.flatMap((what) => (typeof what === 'string' ? [...what] : [])));
-    const keyWords = /^(return|tab|left control|[a-z] ?)$/i;
+    const keyWords = /^(return|tab|left control|left shift|[a-z] ?)$/i;
     said = said.filter((text) => !echoed.has(text) && !keyWords.test(text));
     const now = await page.evaluate(shownSince, shown.count, shown.status, shown.runs);
     if (now.fresh) before = [];
@@ -281,18 +315,18 @@ async function row(browser, keys, url, steps) {
         `${said.map((text) => JSON.stringify(text)).join(' | ') || '(nothing)'}`,
     );
     if (unsaid.length > 0) found.push(`step ${index + 1}: not said: ${unsaid.join(' | ')}`);
-    // The status line's news comes after the program's last words: its
+    // The end comes after the program's last words: the status line's
     // first sentence after the last line shown, as Orca's text has them.
     const whole = said.join('\n');
     const lastLine = now.pieces.join('').trim().split('\n').pop();
-    if (now.changed.length > 0 && lastLine) {
+    if (now.ended && now.changed.length > 0 && lastLine) {
       const statusAt = whole.indexOf(now.changed[0].split('.')[0]);
       if (statusAt !== -1 && statusAt < whole.lastIndexOf(lastLine))
         found.push(`step ${index + 1}: the status line was said before the program's last words`);
     }
     if (again.length > 0) found.push(`step ${index + 1}: said again: ${again.join(' | ')}`);
     // Text typed shows in the transcript, echoed, once the page has it.
-    const typed = step.filter((what) => typeof what === 'string').join('');
+    const typed = step.map((what) => (typeof what === 'string' ? what : what.paste || '')).join('');
     if (typed !== '' && !now.pieces.map(comparable).join('').includes(comparable(typed)))
       found.push(`step ${index + 1}: ${JSON.stringify(typed)} did not reach the program`);
     if (now.focused === 'line' && mode === 'browse')
