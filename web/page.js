@@ -106,10 +106,14 @@ function revealEnd() {
   reveal(lastLineTop() ?? status.top, status.bottom, 'top');
 }
 page.line.addEventListener('focus', keepInView);
-// The field takes the focus once the page has loaded, unless the reader
-// has put it elsewhere, so that what is typed reaches it. Not before: a
-// screen reader that met the focus while the page was still loading may
-// stay in its reading mode, where it takes the keys for its own.
+// The field takes the focus as the page is read, so that what is typed
+// reaches it: Orca, told the page has loaded while the focus is in a
+// field, takes the keys for the page; told while it is on the page's
+// body, it reads the whole page and keeps the keys for its own (on a
+// busy machine, where the focus came at the load, in one run of three).
+// At the load, it takes the focus again if it has lost it to the page,
+// unless the reader has put it elsewhere.
+page.line.focus({ preventScroll: true });
 window.addEventListener('load', () =>
   setTimeout(() => {
     if (document.activeElement === document.body) page.line.focus({ preventScroll: true });
