@@ -120,8 +120,8 @@ async function linesAtLeast(page, count, what) {
   throw new Error(`waited 10 s for ${what}`);
 }
 
-// One run on one screen; `raised` puts the keyboard up from the first
-// answer to the end.
+// One run on one screen; `raised` puts the keyboard up from the load to
+// the end, and lowers it for the last look.
 async function runOn(browser, url, screen, raised) {
   const found = [];
   const page = await browser.newPage({ width: screen.width, height: screen.height, touch: screen.touch });
