@@ -37,6 +37,7 @@ function showProblem(text) {
   page.problem.textContent = text;
   page.problem.hidden = false;
   page.console.hidden = true;
+  told += 1;
   page.status.textContent = '';
 }
 
@@ -166,10 +167,11 @@ function enter() {
 function endInput(by = 'Ctrl+D') {
   if (over) return;
   const line = page.line.value;
-  page.status.textContent =
+  tell(
     line === ''
       ? `${by} ended the input for the step that waited for it.`
-      : `${by} handed the line over as it stood, with no line end.`;
+      : `${by} handed the line over as it stood, with no line end.`,
+  );
   handOver(line, true);
   page.line.value = '';
 }
@@ -302,11 +304,24 @@ const inlineModule = (element) => new WebAssembly.Module(fromBase64(element.text
 const endAfter = 250; // ms
 function ended(code) {
   over = true;
+  told += 1;
   requestAnimationFrame(() => setTimeout(() => showEnd(code), endAfter));
 }
+// The status line's other words come as late, never in the moment of the
+// program's: of text changes that come together, Orca 48 keeps the first
+// and drops the rest. A later telling, or the end, replaces one to come.
+let told = 0;
+function tell(text) {
+  const telling = (told += 1);
+  requestAnimationFrame(() =>
+    setTimeout(() => {
+      if (telling === told) page.status.textContent = text;
+    }, endAfter),
+  );
+}
 function showEnd(code) {
-  record.status = code;
-  page.status.textContent = statusText(code);
+  const telling = told;
+  page.status.textContent = '';
   page.line.disabled = true;
   for (const button of page.buttons) button.disabled = true;
   page.again.hidden = false;
@@ -318,6 +333,16 @@ function showEnd(code) {
   page.console.classList.add('ended');
   page.status.focus({ preventScroll: true });
   settle();
+  // The words come a moment after the focus, as a live region's: said
+  // with the focus as well, Orca 48 said them twice; and a line that is
+  // no live region is not read at its focus by every reader. A run begun
+  // meanwhile has the line to itself.
+  setTimeout(() => {
+    if (telling !== told) return;
+    record.status = code;
+    page.status.textContent = statusText(code);
+    settle();
+  }, endAfter);
 }
 
 // What a run tells the page.
@@ -342,7 +367,7 @@ function begin(program) {
   record.status = null;
   record.overlongReads = 0;
   record.runs += 1;
-  page.status.textContent = 'The program is running: type your answers in the field below its words.';
+  tell('The program is running: type your answers in the field below its words.');
   if (stopAtStart) run.finish(interruptedStatus);
   else run.resume();
 }
@@ -369,6 +394,7 @@ function start(program) {
     page.line.value = '';
     page.form.hidden = false;
     page.console.classList.remove('ended');
+    page.status.textContent = '';
     page.line.disabled = false;
     for (const button of page.buttons) button.disabled = false;
     // The field takes the focus, and the button goes a moment later, off

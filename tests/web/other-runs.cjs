@@ -8,6 +8,17 @@ const { key, paste, tap, enter, standard, standardAnswers, step, state, lines, s
 const runningWords = 'The program is running: type your answers in the field below its words.';
 const desktop = { width: 1280, height: 800 };
 
+// What the status line says once it has said `words`, or after a second
+// spent waiting for them: it speaks a moment after the program's words.
+async function statusSays(page, words) {
+  let now;
+  for (const deadline = Date.now() + 1000; Date.now() < deadline; await sleep(25)) {
+    now = await page.evaluate(() => document.getElementById('status').textContent);
+    if (now === words) break;
+  }
+  return now;
+}
+
 // The standard answers typed, to the native program's bytes and status 0.
 async function standardRun(page, standardOutput) {
   const found = [];
@@ -28,8 +39,8 @@ async function again(page) {
     transcript: window.questionnaire.transcript(),
     field: document.getElementById('line').value,
     disabled: [...document.querySelectorAll('#line-form input, #line-form button')].some((e) => e.disabled),
-    words: document.getElementById('status').textContent,
   }));
+  const words = await statusSays(page, runningWords);
   const found = [];
   // The button goes a moment after the run begins, and stays gone.
   try {
@@ -40,7 +51,7 @@ async function again(page) {
   if (lines(fresh.transcript).length !== 1) found.push(`the next run began with ${JSON.stringify(fresh.transcript)}`);
   if (fresh.field !== '') found.push(`the field still holds ${JSON.stringify(fresh.field)}`);
   if (fresh.disabled) found.push('the field or a button is still off');
-  if (fresh.words !== runningWords) found.push(`the status line says: ${fresh.words}`);
+  if (words !== runningWords) found.push(`the status line says: ${words}`);
   return found;
 }
 
@@ -67,7 +78,7 @@ async function otherRuns({ browser, server, forms, standardOutput }) {
     await onPage(browser, {}, 'a second run, after lines left over', '', async (page, found) => {
       await page.goto(forms['from disk']);
       await waitFor(page, started, 'the first prompt');
-      const words = await page.evaluate(() => document.getElementById('status').textContent);
+      const words = await statusSays(page, runningWords);
       if (words !== runningWords) found.push(`while it runs, the status line says: ${words}`);
       await page.evaluate(() => document.getElementById('line').focus());
       await step(page, paste(`${standardAnswers}3\n3\nabc`));
@@ -113,7 +124,7 @@ async function otherRuns({ browser, server, forms, standardOutput }) {
       await page.evaluate(() => document.getElementById('line').focus());
       const told = async (steps, words) => {
         for (const what of steps) await step(page, what);
-        const now = await page.evaluate(() => document.getElementById('status').textContent);
+        const now = await statusSays(page, words);
         if (now !== words) found.push(`the status line says: ${now}`);
       };
       await told([key('Control+d')], 'Ctrl+D ended the input for the step that waited for it.');
