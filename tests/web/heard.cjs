@@ -19,6 +19,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { launch, programs } = require('./browsers.cjs');
+const { waitFor } = require('./checks.cjs');
 const { processGroups, firstLine, startXvfb, sleep } = require('./processes.cjs');
 
 if (process.argv.length !== 4 || process.argv.slice(2).some((word) => word.startsWith('-'))) {
@@ -173,6 +174,14 @@ function keyboard(env, pid) {
       x(['windowfocus', '--sync', windows[windows.length - 1]]);
     },
     type: (text) => x(['type', '--delay', '60', text]),
+    // An address typed in the address bar, and what Orca echoes of it
+    // passed over, then Enter.
+    async open(address) {
+      x(['key', '--delay', '60', 'ctrl+l']);
+      x(['type', '--delay', '20', address]);
+      await saidSince(1000);
+      x(['key', 'Return']);
+    },
     press: (name) => x(['key', '--delay', '60', xNames[name] || name]),
     // The text on the clipboard, held by xclip until another takes it
     // (or the session ends), then pasted with Ctrl+V.
@@ -261,11 +270,17 @@ function modeOf(said, mode) {
 }
 
 async function row(browser, keys, url, steps) {
+  // The page is opened as a person opens it, in a browser whose window
+  // has the keyboard: its address typed in the address bar. A window that
+  // takes the keyboard later has Orca cut short what the page says, to
+  // say the window; and an address the driver sets has the bar change in
+  // the moment of the first prompt, which Orca 48 then drops.
   const page = await browser.newPage({ width: 1000, height: 800 });
-  await page.goto(url);
   keys.focus();
-  // The page's loading, and its first prompt. A browser just started
-  // keeps Orca busy a while longer, with its new tab and its own bars.
+  await saidSince(4000);
+  await keys.open(url);
+  await waitFor(page, () => window.questionnaire && window.questionnaire.runs > 0, 'the page');
+  // The page's loading, and its first prompt.
   let said = await saidSince(4000);
   let mode = modeOf(said, null);
   let shown = await page.evaluate(shownSince, 0, null, 0);
@@ -355,9 +370,11 @@ async function main() {
   // it.
   const first = await launch(engine, desktopEnv);
   const warm = await first.newPage({ width: 1000, height: 800 });
-  await warm.goto(url);
   const warmKeys = keyboard(env, first.pid);
   warmKeys.focus();
+  await saidSince(4000);
+  await warmKeys.open(url);
+  await waitFor(warm, () => window.questionnaire && window.questionnaire.runs > 0, 'the page');
   await saidSince(4000);
   warmKeys.press('Control+c');
   await saidSince();
