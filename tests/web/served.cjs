@@ -103,7 +103,10 @@ const verdictEnd = 'Hit return key to end programme.';
 const ranThrough = (got) =>
   got.status === 0 && got.output.includes(verdictEnd) ? [] : [`the run ended ${got.status}: ${got.output}`];
 
-// The worker in control, and the names of the caches it keeps.
+// The worker in control, and the names of the caches it keeps. A new
+// worker that asked to skip waiting is made active once the old one has
+// nothing in hand; on a starved processor (a release made on one shared
+// core) chromium's was still waiting after 15 s, so a minute is allowed.
 const worker = () =>
   navigator.serviceWorker.ready.then(async (registration) => ({
     active: registration.active !== null,
@@ -113,7 +116,7 @@ const worker = () =>
     caches: await caches.keys(),
   }));
 async function controlledBy(page, cacheName) {
-  for (const deadline = Date.now() + 15000; Date.now() < deadline; await sleep(100)) {
+  for (const deadline = Date.now() + 60000; Date.now() < deadline; await sleep(100)) {
     const now = await page.evaluate(worker).catch(() => null);
     if (now && now.controlled && now.caches.length === 1 && now.caches[0] === cacheName) return [];
   }
