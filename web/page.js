@@ -42,12 +42,19 @@ function showProblem(text) {
 }
 
 const transcript = new Transcript(page.transcript);
-// Shows what is new, if anything: from the time the page has loaded and
-// the field has the focus, as what changes in a page still loading is
-// not said (Firefox's first question, with Orca).
+// Shows what is new, if anything: from a moment after the page has
+// loaded and the field has the focus, as what changes in a page still
+// loading is not said (Firefox's first question, with Orca), nor what
+// comes in the moment the browser changes its own bars (Orca 48 drops it).
+// The status line then says the run is running, a moment later again.
 let loaded = false;
+let toldRunning = false; // the status line has said this run is running
 function show() {
-  if (loaded && transcript.show()) settle();
+  if (!loaded || !transcript.show()) return;
+  settle();
+  if (toldRunning) return;
+  toldRunning = true;
+  tell('The program is running: type your answers in the field below its words.');
 }
 // Once a frame, as measuring lays the page out: the transcript scrolled
 // to its end, then the page to what the reader needs in sight.
@@ -120,7 +127,7 @@ window.addEventListener('load', () =>
     if (document.activeElement === document.body) page.line.focus({ preventScroll: true });
     loaded = true;
     show();
-  }, 0),
+  }, endAfter),
 );
 // After the engine's own scrolling to the focus, where a keyboard that
 // comes up or goes makes it.
@@ -367,7 +374,7 @@ function begin(program) {
   record.status = null;
   record.overlongReads = 0;
   record.runs += 1;
-  tell('The program is running: type your answers in the field below its words.');
+  toldRunning = false;
   if (stopAtStart) run.finish(interruptedStatus);
   else run.resume();
 }

@@ -11,7 +11,8 @@ async function waitFor(page, test, what, timeout = 10000) {
   }
   throw new Error(`waited ${timeout / 1000} s for ${what}`);
 }
-const started = () => window.questionnaire && window.questionnaire.output.length > 0;
+// The first prompt written, and shown (a moment after the load).
+const started = () => window.questionnaire && window.questionnaire.transcript().length > 0;
 const endedRun = () => window.questionnaire && window.questionnaire.status !== null;
 
 async function axeCheck(page) {
