@@ -75,7 +75,16 @@ function programs(engine) {
 async function launchPuppeteer(engine, desktop, prefs) {
   const puppeteer = require('puppeteer-core');
   const [executablePath] = programs(engine);
-  const shown = desktop ? { headless: false, env: { ...process.env, ...desktop, GNOME_ACCESSIBILITY: '1' } } : {};
+  // A desktop's browser has no bar saying it is driven: a person's has
+  // none, and Orca says it again at each page, in the moment of its first
+  // words.
+  const shown = desktop
+    ? {
+        headless: false,
+        env: { ...process.env, ...desktop, GNOME_ACCESSIBILITY: '1' },
+        ignoreDefaultArgs: ['--enable-automation'],
+      }
+    : {};
   const browser =
     engine === 'chromium'
       ? await puppeteer.launch({

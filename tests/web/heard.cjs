@@ -277,11 +277,11 @@ async function row(browser, keys, url, steps) {
   // the moment of the first prompt, which Orca 48 then drops.
   const page = await browser.newPage({ width: 1000, height: 800 });
   keys.focus();
-  await saidSince(4000);
+  await saidSince(); // the new window and its bars, passed over
   await keys.open(url);
   await waitFor(page, () => window.questionnaire && window.questionnaire.runs > 0, 'the page');
   // The page's loading, and its first prompt.
-  let said = await saidSince(4000);
+  let said = await saidSince(2500);
   let mode = modeOf(said, null);
   let shown = await page.evaluate(shownSince, 0, null, 0);
   let before = [...shown.pieces, shown.status].map(comparable).filter((text) => text !== '');
@@ -372,7 +372,7 @@ async function main() {
   const warm = await first.newPage({ width: 1000, height: 800 });
   const warmKeys = keyboard(env, first.pid);
   warmKeys.focus();
-  await saidSince(4000);
+  await saidSince();
   await warmKeys.open(url);
   await waitFor(warm, () => window.questionnaire && window.questionnaire.runs > 0, 'the page');
   await saidSince(4000);
