@@ -10,7 +10,7 @@
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { launch, sleep } = require('../tests/web/browsers.cjs');
-const { standardAnswers } = require('../tests/web/steps.cjs');
+const { standardAnswers, verdictEnd } = require('../tests/web/steps.cjs');
 
 // Its words are names and paths; one that starts with '-' is an option it does not take.
 if (process.argv.length !== 5 || process.argv.slice(2).some((word) => word.startsWith('-'))) {
@@ -30,14 +30,13 @@ async function waitFor(page, test) {
   throw new Error(`${engine}: the page did not get there in 30 s`);
 }
 
-// What the browser hands the page on a paste; the time to the run's end,
-// and to the frame after it. The paste is `mebibytes` of blank lines, or,
-// given `lineBytes`, one line of that many bytes after the first answer,
-// then the other answers.
-async function pasteRun(mebibytes, lineBytes) {
-  const text = lineBytes
-    ? `1 ${'x'.repeat(lineBytes)}${standardAnswers.slice(1)}`
-    : '\n'.repeat(mebibytes << 20) + standardAnswers;
+// What the browser hands the page on a paste; the time to the verdict
+// shown, and to the frame after it (the status line comes later, by
+// design). The paste is `mebibytes` of blank lines, or, given
+// `lineBytes`, one line of that many bytes after the first answer, then
+// the other answers. It runs in the page: the answers come as an argument.
+async function pasteRun(answers, verdictEnd, mebibytes, lineBytes) {
+  const text = lineBytes ? `1 ${'x'.repeat(lineBytes)}${answers.slice(1)}` : '\n'.repeat(mebibytes << 20) + answers;
   const data = new DataTransfer();
   data.setData('text/plain', text);
   const init = { clipboardData: data, dataType: 'text/plain', data: text, bubbles: true, cancelable: true };
@@ -46,8 +45,11 @@ async function pasteRun(mebibytes, lineBytes) {
   const start = performance.now();
   field.dispatchEvent(new ClipboardEvent('paste', init));
   await new Promise((drawn) => requestAnimationFrame(() => setTimeout(drawn, 0)));
-  return window.questionnaire.status === 0 ? performance.now() - start : null;
+  return window.questionnaire.transcript().trimEnd().endsWith(verdictEnd) ? performance.now() - start : null;
 }
+
+// The page a person pastes into: its first prompt shown.
+const shown = () => window.questionnaire && window.questionnaire.transcript().length > 0;
 
 (async () => {
   const browser = await launch(engine);
@@ -68,15 +70,15 @@ async function pasteRun(mebibytes, lineBytes) {
   for (let i = 0; i < 5; i += 1) {
     for (const size of Object.keys(pastes)) {
       await page.goto(pageUrl);
-      await waitFor(page, () => window.questionnaire && window.questionnaire.firstOutputAt !== null);
-      const time = await page.evaluate(pasteRun, Number(size));
-      if (time === null) throw new Error(`${engine}: the run of a ${size} MiB paste did not end with status 0`);
+      await waitFor(page, shown);
+      const time = await page.evaluate(pasteRun, standardAnswers, verdictEnd, Number(size));
+      if (time === null) throw new Error(`${engine}: the run of a ${size} MiB paste did not show the verdict`);
       pastes[size].push(time);
     }
     await page.goto(pageUrl);
-    await waitFor(page, () => window.questionnaire && window.questionnaire.firstOutputAt !== null);
-    const time = await page.evaluate(pasteRun, 0, 10e6);
-    if (time === null) throw new Error(`${engine}: the run of a 10 MB line's paste did not end with status 0`);
+    await waitFor(page, shown);
+    const time = await page.evaluate(pasteRun, standardAnswers, verdictEnd, 0, 10e6);
+    if (time === null) throw new Error(`${engine}: the run of a 10 MB line's paste did not show the verdict`);
     longLine.push(time);
   }
   await page.close();

@@ -17,6 +17,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { launch, programs, sleep } = require('./browsers.cjs');
 const { waitFor, started, endedRun, axeCheck } = require('./checks.cjs');
+const { verdictEnd } = require('./steps.cjs');
 
 if (process.argv.length !== 6 || process.argv.slice(2).some((word) => word.startsWith('-'))) {
   console.error('usage: node served.cjs ENGINE WEB_FOLDER SINGLE_HTML OUTPUT_FOLDER');
@@ -99,7 +100,6 @@ async function standardRun(page) {
     violations: window.questionnaire.violations,
   }));
 }
-const verdictEnd = 'Hit return key to end programme.';
 const ranThrough = (got) =>
   got.status === 0 && got.output.includes(verdictEnd) ? [] : [`the run ended ${got.status}: ${got.output}`];
 

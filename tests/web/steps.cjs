@@ -17,6 +17,8 @@ const ctrlZ = key('Control+z');
 // The standard answers, as one piece and as typed (without the return
 // key that ends the run).
 const standardAnswers = '1\n1\n1\n2\n\n';
+// The end of the verdict those answers get, its last words.
+const verdictEnd = 'Hit return key to end programme.';
 const standard = ['1', enter, '1', enter, '1', enter, '2', enter];
 
 // What the browser hands the page on a paste, and what the page does with it.
@@ -129,6 +131,7 @@ module.exports = {
   ctrlD,
   ctrlZ,
   standardAnswers,
+  verdictEnd,
   standard,
   step,
   state,
