@@ -53,6 +53,8 @@ const keyboardUp = ({ width, height }) => Math.round(height * (width > height ? 
 
 // WCAG 1.4.12's spacing, as a reader's style sheet sets it: a sheet made
 // in the page, which its policy on style elements does not refuse.
+const written = () => window.questionnaire && window.questionnaire.output.length > 0;
+
 function spaceText() {
   const sheet = new CSSStyleSheet();
   sheet.replaceSync(
@@ -131,13 +133,15 @@ async function runOn(browser, url, screen, raised) {
   };
   try {
     await page.goto(url);
-    await waitFor(page, started, 'the first prompt');
-    // Set after the load, where a reader's own sheet is there before it:
-    // the field takes the focus again, as at the load.
+    // Set once the program has written its first prompt and before the
+    // page shows it, as a reader's own sheet is there before the page
+    // settles at the load: the field takes the focus again, as then.
+    await waitFor(page, written, 'the first prompt written');
     if (screen.spacing) await page.evaluate(spaceText);
     await page.evaluate(() => document.activeElement.blur());
     await page.evaluate(() => document.getElementById('line').focus());
     if (raised) await page.resize(screen.width, keyboardUp(screen));
+    await waitFor(page, started, 'the first prompt shown');
     await look('at load', ['words', 'line']);
     for (let answer = 0; answer < 4; answer += 1) {
       await step(page, standard[2 * answer]);
