@@ -123,11 +123,23 @@ async function desktop() {
   // to replace or be replaced by; its speech-dispatcher ends with it.
   const apart = ['--pid', '--fork', '--mount-proc', '--kill-child'];
   if (process.getuid() !== 0) apart.unshift('--user', '--map-root-user');
-  groups.start(tools.unshare, [...apart, tools.orca], env);
+  // What Orca writes, and whether it is still there, tell why it might
+  // not speak: the home, with speech-dispatcher's log, goes at the exit.
+  const orcaSaid = path.join(home, 'orca.log');
+  const orcaLog = fs.openSync(orcaSaid, 'w');
+  const orca = groups.start(tools.unshare, [...apart, tools.orca], env, ['ignore', orcaLog, orcaLog]);
+  let orcaEnded = null;
+  orca.on('exit', (code, signal) => (orcaEnded = signal || code));
   // Ready once it speaks, however long a loaded machine takes to start it.
   const started = Date.now();
   while (!fs.readFileSync(saidFile, 'utf8').includes('~')) {
-    if (Date.now() - started > 180000) throw new Error(`Orca said nothing in 180 s (${home}/speech-dispatcher.log)`);
+    if (Date.now() - started > 180000) {
+      const tail = (file) => (fs.existsSync(file) ? fs.readFileSync(file, 'utf8').slice(-2000) : '(none)\n');
+      throw new Error(
+        `Orca said nothing in 180 s; it ${orcaEnded === null ? 'is still running' : `ended (${orcaEnded})`}\n` +
+          `Orca wrote:\n${tail(orcaSaid)}speech-dispatcher's log:\n${tail(path.join(home, 'speech-dispatcher.log'))}`,
+      );
+    }
     await sleep(100);
   }
   console.log(`Orca spoke ${((Date.now() - started) / 1000).toFixed(1)} s after it was started`);
