@@ -11,6 +11,7 @@ const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { launch, sleep } = require('../tests/web/browsers.cjs');
 const { standardAnswers, verdictEnd } = require('../tests/web/steps.cjs');
+const { started } = require('../tests/web/checks.cjs'); // the first prompt shown, as a person pastes
 
 // Its words are names and paths; one that starts with '-' is an option it does not take.
 if (process.argv.length !== 5 || process.argv.slice(2).some((word) => word.startsWith('-'))) {
@@ -48,9 +49,6 @@ async function pasteRun(answers, verdictEnd, mebibytes, lineBytes) {
   return window.questionnaire.transcript().trimEnd().endsWith(verdictEnd) ? performance.now() - start : null;
 }
 
-// The page a person pastes into: its first prompt shown.
-const shown = () => window.questionnaire && window.questionnaire.transcript().length > 0;
-
 (async () => {
   const browser = await launch(engine);
   const page = await browser.newPage({ width: 1280, height: 800 });
@@ -70,13 +68,13 @@ const shown = () => window.questionnaire && window.questionnaire.transcript().le
   for (let i = 0; i < 5; i += 1) {
     for (const size of Object.keys(pastes)) {
       await page.goto(pageUrl);
-      await waitFor(page, shown);
+      await waitFor(page, started);
       const time = await page.evaluate(pasteRun, standardAnswers, verdictEnd, Number(size));
       if (time === null) throw new Error(`${engine}: the run of a ${size} MiB paste did not show the verdict`);
       pastes[size].push(time);
     }
     await page.goto(pageUrl);
-    await waitFor(page, shown);
+    await waitFor(page, started);
     const time = await page.evaluate(pasteRun, standardAnswers, verdictEnd, 0, 10e6);
     if (time === null) throw new Error(`${engine}: the run of a 10 MB line's paste did not show the verdict`);
     longLine.push(time);
