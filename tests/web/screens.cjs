@@ -51,10 +51,11 @@ const screens = [
 // What a phone's keyboard leaves of the screen: the rest of its height.
 const keyboardUp = ({ width, height }) => Math.round(height * (width > height ? 0.5 : 0.6));
 
-// WCAG 1.4.12's spacing, as a reader's style sheet sets it: a sheet made
-// in the page, which its policy on style elements does not refuse.
+// The program's first prompt written, whether or not the page shows it yet.
 const written = () => window.questionnaire && window.questionnaire.output.length > 0;
 
+// WCAG 1.4.12's spacing, as a reader's style sheet sets it: a sheet made
+// in the page, which its policy on style elements does not refuse.
 function spaceText() {
   const sheet = new CSSStyleSheet();
   sheet.replaceSync(
